@@ -1,0 +1,190 @@
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/error.h"
+
+namespace kw::platform {
+
+namespace {
+constexpr std::size_t kBufferSize = 64 * 1024;
+}
+
+File File::Open(const std::string& hostPath, Mode mode) {
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case Mode::kRead: flags |= O_RDONLY | O_NONBLOCK; break;
+    case Mode::kCreate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
+    case Mode::kUpdate: flags |= O_RDWR; break;
+  }
+  int fd;
+  do {
+    fd = ::open(hostPath.c_str(), flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) ThrowErrno(errno, hostPath);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    throw RunError(errcode::kPathFileAccessError, hostPath + ": is a directory");
+  }
+  if (mode == Mode::kRead) {
+    // Opened without blocking so that a FIFO cannot hang the open; reads block.
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  }
+  return File(fd, hostPath, mode);
+}
+
+File::File(int fd, std::string path, Mode mode)
+    : fd_(fd), path_(std::move(path)), mode_(mode), buffer_(kBufferSize) {}
+
+File::File(File&& other) noexcept { *this = std::move(other); }
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) {
+      try { FlushWrites(); } catch (...) {}
+      ::close(fd_);
+    }
+    fd_ = std::exchange(other.fd_, -1);
+    path_ = std::move(other.path_);
+    mode_ = other.mode_;
+    buffer_ = std::move(other.buffer_);
+    readPos_ = std::exchange(other.readPos_, 0);
+    readEnd_ = std::exchange(other.readEnd_, 0);
+    writeLen_ = std::exchange(other.writeLen_, 0);
+    filePos_ = std::exchange(other.filePos_, 0);
+  }
+  return *this;
+}
+
+File::~File() {
+  if (fd_ < 0) return;
+  try {
+    FlushWrites();
+  } catch (...) {
+    // The destructor runs while unwinding from another failure; what could
+    // not be written is lost either way.
+  }
+  ::close(fd_);
+}
+
+void File::FlushWrites() {
+  std::size_t done = 0;
+  while (done < writeLen_) {
+    const ssize_t w = ::write(fd_, buffer_.data() + done, writeLen_ - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      // Keep what was not written out of the buffer, so a retry (or the
+      // destructor) does not write it twice in the wrong place.
+      writeLen_ = 0;
+      ThrowErrno(err, path_);
+    }
+    if (w == 0) {
+      writeLen_ = 0;
+      ThrowErrno(ENOSPC, path_);
+    }
+    done += static_cast<std::size_t>(w);
+    filePos_ += static_cast<std::uint64_t>(w);
+  }
+  writeLen_ = 0;
+}
+
+void File::DropReadAhead() {
+  if (readPos_ < readEnd_) {
+    // The descriptor is ahead of the logical position by the unread bytes.
+    filePos_ -= (readEnd_ - readPos_);
+    if (::lseek(fd_, static_cast<off_t>(filePos_), SEEK_SET) < 0) ThrowErrno(errno, path_);
+  }
+  readPos_ = readEnd_ = 0;
+}
+
+std::size_t File::Read(void* out, std::size_t n) {
+  if (fd_ < 0) throw RunError(errcode::kFileReadError, "read of a closed file");
+  FlushWrites();
+  auto* dst = static_cast<unsigned char*>(out);
+  std::size_t got = 0;
+  while (got < n) {
+    if (readPos_ < readEnd_) {
+      const std::size_t take = std::min(n - got, readEnd_ - readPos_);
+      std::memcpy(dst + got, buffer_.data() + readPos_, take);
+      readPos_ += take;
+      got += take;
+      continue;
+    }
+    const ssize_t r = ::read(fd_, buffer_.data(), buffer_.size());
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno, path_, /*reading=*/true);
+    }
+    if (r == 0) break;
+    filePos_ += static_cast<std::uint64_t>(r);
+    readPos_ = 0;
+    readEnd_ = static_cast<std::size_t>(r);
+  }
+  return got;
+}
+
+void File::Write(const void* data, std::size_t n) {
+  if (fd_ < 0) throw RunError(errcode::kDeviceIoError, "write to a closed file");
+  if (mode_ == Mode::kRead) throw RunError(errcode::kPermissionDenied, path_ + ": opened for reading");
+  DropReadAhead();
+  const auto* src = static_cast<const unsigned char*>(data);
+  while (n > 0) {
+    if (writeLen_ == buffer_.size()) FlushWrites();
+    const std::size_t take = std::min(n, buffer_.size() - writeLen_);
+    std::memcpy(buffer_.data() + writeLen_, src, take);
+    writeLen_ += take;
+    src += take;
+    n -= take;
+  }
+}
+
+void File::Seek(std::uint64_t position) {
+  FlushWrites();
+  readPos_ = readEnd_ = 0;
+  if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) ThrowErrno(errno, path_);
+  filePos_ = position;
+}
+
+std::uint64_t File::Position() const {
+  return filePos_ + writeLen_ - (readEnd_ - readPos_);
+}
+
+std::uint64_t File::Length() {
+  FlushWrites();
+  struct stat st {};
+  if (::fstat(fd_, &st) < 0) ThrowErrno(errno, path_);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+void File::Flush() { FlushWrites(); }
+
+void File::Close() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  try {
+    FlushWrites();
+  } catch (...) {
+    fd_ = -1;
+    ::close(fd);
+    throw;
+  }
+  fd_ = -1;
+  if (::close(fd) < 0 && errno != EINTR) ThrowErrno(errno, path_);
+}
+
+bool HostFileSystem::Exists(const std::string& name) {
+  struct stat st {};
+  return ::stat(name.c_str(), &st) == 0;
+}
+
+}  // namespace kw::platform

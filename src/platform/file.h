@@ -1,0 +1,79 @@
+#pragma once
+// Files as RAII objects over host file descriptors, buffered underneath. Every
+// failure throws RunError with the error trap's code; closing (or unwinding
+// past) a file flushes what was written to it.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kw::platform {
+
+class File {
+ public:
+  enum class Mode {
+    kRead,    // an existing file, raw bytes
+    kCreate,  // create or empty a file for writing
+    kUpdate,  // an existing file for positioned reads and writes
+  };
+
+  File() = default;
+  // Opens a host path. Throws RunError (53, 76, 70, 75, ...) on failure.
+  static File Open(const std::string& hostPath, Mode mode);
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File();
+
+  bool IsOpen() const { return fd_ >= 0; }
+  const std::string& Path() const { return path_; }
+
+  // Reads up to n bytes; returns fewer only at the end of the file. Throws 52.
+  std::size_t Read(void* buffer, std::size_t n);
+  // Buffered write. Throws 61 when the disk is full, 57/75 otherwise.
+  void Write(const void* data, std::size_t n);
+  void Write(const std::string& text) { Write(text.data(), text.size()); }
+  // Positions the next read or write (from the start of the file).
+  void Seek(std::uint64_t position);
+  std::uint64_t Position() const;
+  std::uint64_t Length();
+  void Flush();
+  // Flushes and closes; throws if the flush fails. The destructor closes
+  // without throwing.
+  void Close();
+
+ private:
+  File(int fd, std::string path, Mode mode);
+  void FlushWrites();
+  void DropReadAhead();
+
+  int fd_ = -1;
+  std::string path_;
+  Mode mode_ = Mode::kRead;
+  std::vector<unsigned char> buffer_;
+  std::size_t readPos_ = 0;   // next unread byte in buffer_ (read-ahead)
+  std::size_t readEnd_ = 0;   // end of valid read-ahead bytes
+  std::size_t writeLen_ = 0;  // bytes waiting to be written
+  std::uint64_t filePos_ = 0; // position of the descriptor
+};
+
+// Names of files as the program knows them, resolved to host files. The
+// batch converter uses host paths as they are; the screen program uses the
+// DOS view of the host file system.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual File Open(const std::string& name, File::Mode mode) = 0;
+  virtual bool Exists(const std::string& name) = 0;
+};
+
+// Names are host paths.
+class HostFileSystem : public FileSystem {
+ public:
+  File Open(const std::string& name, File::Mode mode) override { return File::Open(name, mode); }
+  bool Exists(const std::string& name) override;
+};
+
+}  // namespace kw::platform

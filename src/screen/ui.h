@@ -1,0 +1,34 @@
+#pragma once
+// What the screen toolkit works on: the text screen, the keyboard and speaker,
+// the window save buffer and the frame style and shadow of window bodies.
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/screen.h"
+#include "platform/services.h"
+
+namespace kw::screen {
+
+// 4,001 saved cells (indices 0 to 4,000), each the character in its low byte
+// and the attribute in its high byte. Windows use the save slots 1, 2001, 3001.
+using ScreenSaveBuffer = std::array<std::uint16_t, 4001>;
+
+inline constexpr int kTitleSlot = 1;
+inline constexpr int kDialogSlot = 2001;
+inline constexpr int kErrorSlot = 3001;
+
+struct Ui {
+  Ui(platform::Screen& s, platform::Keyboard& k, platform::Speaker& sp)
+      : screen(s), keyboard(k), speaker(sp) {}
+
+  platform::Screen& screen;
+  platform::Keyboard& keyboard;
+  platform::Speaker& speaker;
+  std::unique_ptr<ScreenSaveBuffer> saveBuffer;  // allocated at start-up
+  std::int16_t windowFrameStyle = 0;
+  std::int16_t windowShadow = -2;
+  std::uint8_t currentAttribute = 0x07;  // the colour in force for EditField
+};
+
+}  // namespace kw::screen

@@ -1,0 +1,20 @@
+#pragma once
+// Fixed-width text fields and the trimming rules shared by the readers, the
+// writer and the screens.
+#include <string>
+#include <string_view>
+
+namespace kw::text {
+
+// `value` cut to `width` characters, or padded with spaces on the right.
+std::string FixedField(std::string_view value, std::size_t width);
+// Assigns `value` to a fixed-width field held in `field` (its size is the width).
+void AssignFixed(std::string& field, std::string_view value);
+
+std::string_view TrimRight(std::string_view s);  // trailing spaces removed
+std::string_view TrimLeft(std::string_view s);   // leading spaces removed
+std::string_view Trim(std::string_view s);
+
+std::string ToUpper(std::string_view s);  // ASCII letters only
+
+}  // namespace kw::text

@@ -1,0 +1,100 @@
+#include "text/template.h"
+
+#include <string>
+
+#include "platform/error.h"
+
+namespace kw::text {
+
+namespace {
+
+enum class FieldKind { kNone, kFirstChar, kText, kNumber };
+
+struct Field {
+  FieldKind kind = FieldKind::kNone;
+  std::size_t start = 0;  // position in the template
+  std::size_t length = 0; // characters of the template it takes (= its width)
+};
+
+// Finds the next field at or after `from`.
+Field NextField(std::string_view t, std::size_t from) {
+  for (std::size_t i = from; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c == '!') return {FieldKind::kFirstChar, i, 1};
+    if (c == '#') {
+      std::size_t j = i;
+      while (j < t.size() && t[j] == '#') ++j;
+      return {FieldKind::kNumber, i, j - i};
+    }
+    if (c == '\\') {
+      std::size_t j = i + 1;
+      while (j < t.size() && t[j] == ' ') ++j;
+      if (j < t.size() && t[j] == '\\') return {FieldKind::kText, i, j - i + 1};
+      // A backslash that does not close a field is copied as it stands.
+    }
+  }
+  return {FieldKind::kNone, t.size(), 0};
+}
+
+void PutNumber(std::string& out, std::int64_t n, std::size_t width) {
+  const std::string digits = std::to_string(n);
+  if (digits.size() > width) {
+    out += '%';
+    out += digits;
+    return;
+  }
+  out.append(width - digits.size(), ' ');
+  out += digits;
+}
+
+void PutField(std::string& out, const Field& f, const TemplateValue& v) {
+  switch (f.kind) {
+    case FieldKind::kFirstChar:
+    case FieldKind::kText: {
+      if (v.IsNumber()) throw RunError(13, "type mismatch in a text field");
+      const std::string_view s = v.Text();
+      if (s.size() >= f.length) {
+        out.append(s.substr(0, f.length));
+      } else {
+        out.append(s);
+        out.append(f.length - s.size(), ' ');
+      }
+      break;
+    }
+    case FieldKind::kNumber:
+      if (!v.IsNumber()) throw RunError(13, "type mismatch in a number field");
+      PutNumber(out, v.Number(), f.length);
+      break;
+    case FieldKind::kNone:
+      break;
+  }
+}
+
+}  // namespace
+
+void AppendTemplate(std::string& out, std::string_view tmpl, std::initializer_list<TemplateValue> values) {
+  std::size_t pos = 0;
+  for (const TemplateValue& v : values) {
+    Field f = NextField(tmpl, pos);
+    if (f.kind == FieldKind::kNone) {
+      // Out of fields: start the template over.
+      out.append(tmpl.substr(pos));
+      f = NextField(tmpl, 0);
+      if (f.kind == FieldKind::kNone) throw RunError(errcode::kIllegalFunctionCall, "template without fields");
+      pos = 0;
+    }
+    out.append(tmpl.substr(pos, f.start - pos));
+    PutField(out, f, v);
+    pos = f.start + f.length;
+    // Copy on to the next field or the end.
+    const Field next = NextField(tmpl, pos);
+    out.append(tmpl.substr(pos, next.start - pos));
+    pos = next.start;
+  }
+  if (values.size() == 0) {
+    const Field next = NextField(tmpl, 0);
+    out.append(tmpl.substr(0, next.start));
+  }
+}
+
+}  // namespace kw::text

@@ -1,0 +1,46 @@
+#pragma once
+// Field templates: values printed through a template text in which
+//   "!"            is a one-character text field (an empty value gives a space),
+//   "\", n spaces, "\"  is a text field n + 2 wide (padded with spaces or cut),
+//   a run of "#"   is a right-aligned number field (a minus sign takes a place;
+//                  a number too wide is printed whole behind a "%"),
+// and every other character is copied. Values fill the fields left to right;
+// after each value the template is copied on to its next field or its end.
+#include <concepts>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace kw::text {
+
+class TemplateValue {
+ public:
+  TemplateValue(std::string_view text) : value_(text) {}
+  TemplateValue(const std::string& text) : value_(std::string_view(text)) {}
+  TemplateValue(const char* text) : value_(std::string_view(text)) {}
+  template <std::integral T>
+  TemplateValue(T number) : value_(static_cast<std::int64_t>(number)) {}
+
+  bool IsNumber() const { return std::holds_alternative<std::int64_t>(value_); }
+  std::string_view Text() const { return std::get<std::string_view>(value_); }
+  std::int64_t Number() const { return std::get<std::int64_t>(value_); }
+
+ private:
+  std::variant<std::string_view, std::int64_t> value_;
+};
+
+// Appends the template filled with the values to `out`. A text value for a
+// number field, or a number for a text field, throws RunError 13; a template
+// without any field given a value throws RunError 5. When there are more values
+// than fields the template is used again from its start.
+void AppendTemplate(std::string& out, std::string_view tmpl, std::initializer_list<TemplateValue> values);
+
+inline std::string FormatTemplate(std::string_view tmpl, std::initializer_list<TemplateValue> values) {
+  std::string out;
+  AppendTemplate(out, tmpl, values);
+  return out;
+}
+
+}  // namespace kw::text
