@@ -9,6 +9,11 @@
 
 #include "platform/file.h"
 
+namespace kw::input {
+struct EntryTable;     // the 20-slot working table of the GEDCOM reader
+struct DbfFieldTable;  // the DBF fields chosen for the run
+}  // namespace kw::input
+
 namespace kw::output {
 
 class ConversionDisplay {
@@ -47,6 +52,8 @@ struct ConversionContext {
   platform::FileSystem& files;    // input files, GEDLIST.LOG
   platform::File& output;         // the open output file
   ConversionDisplay& display;
+  input::EntryTable& entries;
+  input::DbfFieldTable& dbfFields;
   std::string outputFormat = kFormatAscii;  // "ASCII", "Comma Delim" or "DBF"
   std::int16_t dateForm = 0;      // 0, 1 or 2
   std::int16_t sourceOption = 4;  // 4 excluded, 5 included
