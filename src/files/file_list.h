@@ -1,0 +1,19 @@
+#pragma once
+// The file list view inside the file window, and its navigation keys.
+namespace kw::shell { struct AppState; }
+
+namespace kw::files {
+
+// Draws rows listTop..listBottom in 7 on 2 from screen row 4 (nothing when
+// listBottom is 0).
+void DrawFileList(shell::AppState& state);
+// Draws table row `index` at screen row index - listTop + 4 in fg on bg.
+void DrawFileRow(shell::AppState& state, int index, int fg, int bg);
+
+// The navigation keys; the main loop calls them only when fileCount > 0.
+void CursorUp(shell::AppState& state);
+void CursorDown(shell::AppState& state);
+void PageUp(shell::AppState& state);
+void PageDown(shell::AppState& state);
+
+}  // namespace kw::files

@@ -1,0 +1,24 @@
+#pragma once
+// The file table's operations: sort, tags, and two small helpers.
+#include <cstdint>
+
+#include "files/file_entry.h"
+
+namespace kw::shell { struct AppState; }
+
+namespace kw::files {
+
+// Stable bubble sort of rows 1..n by the name from character keyPosition on.
+void SortFiles(FileTable& table, int n, int keyPosition);
+// T: toggles the tags of rows first..last (mode from the cursor entry), then
+// redraws the tag column of the visible rows.
+void TagFiles(shell::AppState& state, int first, int last);
+// Alt-T: tags every eligible row, or clears all when the cursor entry is tagged.
+void TagAllFiles(shell::AppState& state);
+// Untags rows 1..n; taggedCount becomes 0.
+void ClearTags(shell::AppState& state, int n);
+
+std::int16_t MinOf(std::int16_t a, std::int16_t b);
+std::int16_t MaxOf(std::int16_t a, std::int16_t b);
+
+}  // namespace kw::files
