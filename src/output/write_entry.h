@@ -23,6 +23,37 @@ struct EntryValues {
   std::string source;
 };
 
+// Splits one entry's place and date, counts the record and appends it to the
+// output file in the run's form (formatted text, comma-delimited or a DBF
+// record). Write failures throw RunError; the count has then already grown.
 void WriteEntry(ConversionContext& context, EntryValues& entry);
+
+// The four parts of a place, each empty unless SplitPlace sets it.
+struct PlaceParts {
+  std::string church;
+  std::string parish;
+  std::string county;
+  std::string country;
+};
+
+// Splits a place at its commas (the last one gives the country, the one
+// before it the county, the first one the church; what is left is the
+// parish). `place` is trimmed, gets one trailing space and loses enclosing
+// angle brackets; what remains of it after the last split is left in it.
+PlaceParts SplitPlace(std::string& place);
+
+// The parts of a date: day (2 characters), month (3), year (4), and the
+// one-field date for date forms 1 (11 characters) and 2 (8, "YYYYMMDD").
+struct DateParts {
+  std::string dayText;
+  std::string monthText;
+  std::string yearText;
+  std::string dateText;  // empty for date form 0
+};
+
+// Splits a date right-justified in 11 columns into day, month and year and
+// builds the one-field date of `dateForm`. A date holding "<ABT" (in any case)
+// is first replaced by the 8 characters after its "<".
+DateParts SplitDate(std::string& date, int dateForm);
 
 }  // namespace kw::output

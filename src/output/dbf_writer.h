@@ -1,0 +1,40 @@
+#pragma once
+// The dBASE III table form of the output: a 32-byte file header, one 32-byte
+// descriptor per field, 0x0D, the records (a deletion flag and the fields,
+// space-filled), and 0x1A. Multi-byte numbers are little-endian.
+//
+// Call order in one run: WriteDbfHeader on the freshly created, empty output
+// file; per record a flag byte and one WriteDbfValue per field in table order
+// (WriteEntry does this); FinishDbfFile after the last input file.
+#include <cstdint>
+#include <string_view>
+
+#include "output/conversion.h"
+#include "platform/services.h"
+
+namespace kw::output {
+
+inline constexpr unsigned char kDbfTableNoMemo = 0x03;
+inline constexpr unsigned char kDbfHeaderEnd = 0x0D;
+inline constexpr unsigned char kDbfFileEnd = 0x1A;
+inline constexpr unsigned char kDbfRecordLive = 0x20;  // deletion flag: not deleted
+inline constexpr std::size_t kDbfRecordCountOffset = 4;
+
+// Fills context.dbfFields from the field catalogue for the run's dateForm and
+// sourceOption, and writes the header, the descriptors and 0x0D. The header
+// date is `today` (the run's start), never read from a clock here.
+void WriteDbfHeader(ConversionContext& context, const platform::Date& today);
+
+// Adds 1 to `dbfFieldIndex` and writes `value` as that field of the record:
+// left-aligned, filled with spaces or cut to the field's width.
+void WriteDbfValue(ConversionContext& context, int& dbfFieldIndex, std::string_view value);
+
+// Writes 0x1A, puts the run's record count (all 32 bits) into bytes 4-7 of
+// the header, and closes the output file.
+void FinishDbfFile(ConversionContext& context);
+
+// Header length and record length of the table in context.dbfFields.
+int DbfHeaderLength(const ConversionContext& context);
+int DbfRecordLength(const ConversionContext& context);
+
+}  // namespace kw::output
