@@ -1,0 +1,36 @@
+#include "input/convert_input.h"
+
+#include "input/entry_sink.h"
+#include "input/gedcom_reader.h"
+#include "input/line_reader.h"
+#include "input/text_report.h"
+#include "text/fields.h"
+
+namespace kw::input {
+
+std::string DisplayName(const std::string& fileName) {
+  const std::string_view name(fileName);
+  std::string shown(text::TrimRight(name.substr(0, 8)));
+  if (name.size() > 8) shown.append(name.substr(8));
+  return shown;
+}
+
+void ConvertInputFile(output::ConversionContext& context, const std::string& inputPath,
+                      const std::string& fileName, EntrySink& sink) {
+  LineInput input;
+  StartInput(input, context.files.Open(inputPath + fileName, platform::File::Mode::kRead));
+  bool endOfInput = false;
+  const std::string_view first = ReadLine(input, endOfInput);
+  // A file whose only line has no line end (an empty file among them) is
+  // passed over.
+  if (endOfInput) return;
+  const bool gedcom = first.substr(0, 6) == "0 HEAD";
+  context.display.BeginFile(gedcom, DisplayName(fileName));
+  if (gedcom) {
+    ReadGedcomFile(context, input, sink);
+  } else {
+    ReadTextReport(context, input, sink);
+  }
+}
+
+}  // namespace kw::input

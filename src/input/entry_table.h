@@ -1,0 +1,118 @@
+#pragma once
+// The entry record and the 20-slot working table of the GEDCOM reader. Every
+// text field has a fixed width: a value assigned to it is cut to the width or
+// padded with spaces on the right, and reading it gives all its characters.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace kw::input {
+
+// A text field of exactly N characters, held in place (no allocation).
+template <std::size_t N>
+class FixedText {
+ public:
+  static constexpr std::size_t kWidth = N;
+
+  FixedText() { Blank(); }
+  explicit FixedText(std::string_view value) { Assign(value); }
+
+  void Blank() { std::memset(chars_, ' ', N); }
+  // The value cut to N characters or padded with spaces.
+  void Assign(std::string_view value) {
+    const std::size_t n = value.size() < N ? value.size() : N;
+    if (n > 0) std::memcpy(chars_, value.data(), n);
+    if (n < N) std::memset(chars_ + n, ' ', N - n);
+  }
+  FixedText& operator=(std::string_view value) {
+    Assign(value);
+    return *this;
+  }
+
+  // All N characters, trailing spaces included.
+  std::string_view View() const { return std::string_view(chars_, N); }
+  // The value with trailing spaces removed.
+  std::string_view Trimmed() const {
+    std::size_t n = N;
+    while (n > 0 && chars_[n - 1] == ' ') --n;
+    return std::string_view(chars_, n);
+  }
+  bool IsBlank() const { return Trimmed().empty(); }
+
+  // Compares the whole field with `value` padded to the width.
+  bool operator==(std::string_view value) const {
+    if (value.size() > N) return false;
+    if (std::memcmp(chars_, value.data(), value.size()) != 0) return false;
+    for (std::size_t i = value.size(); i < N; ++i)
+      if (chars_[i] != ' ') return false;
+    return true;
+  }
+
+ private:
+  char chars_[N];
+};
+
+// Event codes and relations as they are stored.
+inline constexpr std::string_view kRelationHusband = "HUSB";
+inline constexpr std::string_view kRelationWife = "WIFE";
+inline constexpr std::string_view kRelationChild = "CHIL";
+inline constexpr std::string_view kOutputDue = "X";
+
+// One individual of the GEDCOM file while its family is read.
+struct EntryRecord {
+  FixedText<3> eventType;   // "Bir", "Chr", "Mar", "Mis", "Adt", "Wil", "Dth", "Cen"
+  // Family last linked by a spouse-of or child-of reference. Held in 64 bits:
+  // family numbers above 32767 (family 40000) link like small ones.
+  std::int64_t familyNo = 0;
+  double individualNo = 0;  // number taken from the individual's cross-reference
+  FixedText<4> relation;    // "HUSB", "WIFE", "CHIL" or 4 spaces
+  FixedText<1> outputMark;  // "X" when an event has been read: the entry is due
+  FixedText<30> firstName;  // given names
+  FixedText<30> surname;
+  FixedText<1> sex;         // as it stands in the file ("M", "F")
+  FixedText<11> date;       // as written in the file
+  FixedText<100> place;     // as written in the file
+  FixedText<20> relative;   // nothing in GEDCOM input fills it
+  FixedText<60> source;     // source or note text
+
+  // Every text field to spaces, the numbers to 0.
+  void Blank() {
+    eventType.Blank();
+    familyNo = 0;
+    individualNo = 0;
+    relation.Blank();
+    outputMark.Blank();
+    firstName.Blank();
+    surname.Blank();
+    sex.Blank();
+    date.Blank();
+    place.Blank();
+    relative.Blank();
+    source.Blank();
+  }
+  bool IsDue() const { return outputMark == kOutputDue; }
+};
+
+// The 20 slots, numbered 1 to 20 and used as a ring.
+struct EntryTable {
+  static constexpr int kSlots = 20;
+
+  // The slot after k: k mod 20 + 1 (the slot after 20 is 1).
+  static constexpr int NextSlot(int k) { return k % kSlots + 1; }
+  // The slot before k: (k + 18) mod 20 + 1 (the slot before 1 is 20).
+  static constexpr int PreviousSlot(int k) { return (k + kSlots - 2) % kSlots + 1; }
+
+  // Slot k, 1 to 20.
+  EntryRecord& Slot(int k) { return slots[static_cast<std::size_t>(k - 1)]; }
+  const EntryRecord& Slot(int k) const { return slots[static_cast<std::size_t>(k - 1)]; }
+
+  void BlankAll() {
+    for (EntryRecord& r : slots) r.Blank();
+  }
+
+  std::array<EntryRecord, kSlots> slots{};
+};
+
+}  // namespace kw::input
