@@ -60,7 +60,7 @@ struct ConversionContext {
   bool writeGedList = false;      // write GEDLIST.LOG while reading GEDCOM
   std::string gedListName = "GEDLIST.LOG";  // where the listing goes
   std::int32_t recordCount = 0;   // records written in this run
-  std::string recordBuffer;       // the entry writer's scratch line, reused per record
+  std::string recordBuffer{};     // the entry writer's scratch line, reused per record
 };
 
 }  // namespace kw::output

@@ -1,0 +1,81 @@
+#pragma once
+// A conversion context writing to a real file in a fresh temporary folder,
+// for the writer tests: write entries, close, and compare the file's bytes.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "input/dbf_field_table.h"
+#if __has_include("input/entry_table.h")
+#include "input/entry_table.h"
+#define KW_HAVE_ENTRY_TABLE 1
+#endif
+#include "output/conversion.h"
+#include "platform/file.h"
+
+namespace kw::output::testing {
+
+// A temporary folder removed with everything in it at the end of the test.
+class TempDir {
+ public:
+  TempDir() {
+    std::string templ = (std::filesystem::temp_directory_path() / "kwout.XXXXXX").string();
+    if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = templ;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::string File(const std::string& name) const { return (path_ / name).string(); }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+inline std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// One run's context over an output file "out" in a temporary folder.
+struct WriterRun {
+  explicit WriterRun(const std::string& format, std::int16_t dateForm = 0, std::int16_t sourceOption = 4)
+      : outputPath(dir.File("out")),
+        output(platform::File::Open(outputPath, platform::File::Mode::kCreate)),
+        context{files, output, display, *entries, dbfFields} {
+    context.outputFormat = format;
+    context.dateForm = dateForm;
+    context.sourceOption = sourceOption;
+  }
+
+  // Closes the output (if still open) and returns its bytes.
+  std::string Bytes() {
+    output.Close();
+    return ReadWholeFile(outputPath);
+  }
+
+  TempDir dir;
+  std::string outputPath;
+  platform::HostFileSystem files;
+  platform::File output;
+  SilentDisplay display;
+#ifdef KW_HAVE_ENTRY_TABLE
+  std::unique_ptr<input::EntryTable> entries = std::make_unique<input::EntryTable>();
+#else
+  // The writer never touches the entry table; any storage stands in for it.
+  alignas(16) unsigned char entryStorage[64] = {};
+  input::EntryTable* entries = reinterpret_cast<input::EntryTable*>(entryStorage);
+#endif
+  input::DbfFieldTable dbfFields;
+  ConversionContext context;
+};
+
+}  // namespace kw::output::testing

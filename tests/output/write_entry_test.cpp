@@ -1,0 +1,279 @@
+// The entry writer: place and date splitting, and the three record forms.
+#include "output/write_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "output/dbf_writer.h"
+#include "output/output_fixture.h"
+
+namespace kw::output {
+namespace {
+
+using testing::WriterRun;
+
+struct PlaceCase {
+  std::string place;
+  std::string church, parish, county, country;
+  std::string placeAfter;  // what the caller's variable holds afterwards
+};
+
+TEST(SplitPlace, WorkedExamples) {
+  const std::vector<PlaceCase> cases = {
+      {"St Mary, Taunton, Somerset, England", "St Mary", "Taunton", "Somerset", "England ", "St Mary, Taunton"},
+      {"<Taunton, Somerset>", "", "Taunton", "", "Somerset", "Taunton"},
+      {"London", "London ", "", "", "", "London "},
+      {"", " ", "", "", "", " "},
+      {"A, B, C, D, E", "A", "B, C", "D", "E ", "A, B, C"},
+      {"A, B", "", "A", "", "B ", "A"},
+      {"A, B, C", "", "A", "B", "C ", "A"},
+      // Only leading spaces go: a space before a comma stays with the part.
+      {"A , B ,C", "", "A ", "B ", "C ", "A "},
+      {"  <London>  ", "London", "", "", "", "London"},
+      {"< London>", " London", "", "", "", " London"},
+      {"<London", "London ", "", "", "", "London "},
+      {"Taunton,,England", "", "Taunton", "", "England ", "Taunton"},
+      {",", "", "", "", "", ""},
+  };
+  for (const PlaceCase& c : cases) {
+    SCOPED_TRACE("place '" + c.place + "'");
+    std::string place = c.place;
+    const PlaceParts parts = SplitPlace(place);
+    EXPECT_EQ(parts.church, c.church);
+    EXPECT_EQ(parts.parish, c.parish);
+    EXPECT_EQ(parts.county, c.county);
+    EXPECT_EQ(parts.country, c.country);
+    EXPECT_EQ(place, c.placeAfter);
+  }
+}
+
+struct DateCase {
+  std::string date;
+  std::string day, month, year;  // date form 0
+  std::string oneField;          // date form 1
+  std::string dbfDate;           // date form 2
+  std::string dateAfter;
+};
+
+TEST(SplitDate, WorkedExamplesInAllThreeForms) {
+  const std::vector<DateCase> cases = {
+      {"05 JAN 1850", "05", "Jan", "1850", "05 Jan 1850", "18500105", "05 JAN 1850"},
+      {"5 JAN 1850", " 5", "Jan", "1850", " 5 Jan 1850", "18500105", "5 JAN 1850"},
+      {"<ABT 1850>", "  ", "Abt", "1850", "   Abt 1850", "18500000", "ABT 1850"},
+      {"<abt 1850>", "  ", "abt", "1850", "   abt 1850", "18500000", "abt 1850"},
+      {"ABT 1850", "  ", "Abt", "1850", "   Abt 1850", "18500000", "ABT 1850"},
+      {"BEF 1850", "  ", "Bef", "1850", "   Bef 1850", "18500000", "BEF 1850"},
+      {"JAN 1850", "  ", "Jan", "1850", "   Jan 1850", "18500100", "JAN 1850"},
+      {"1850", "  ", "   ", "1850", "       1850", "18500000", "1850"},
+      {"", "  ", "   ", "    ", "           ", "    0000", ""},
+      {"05 jan 1850", "05", "jan", "1850", "05 jan 1850", "18500005", "05 jan 1850"},
+      {"31 DEC 1999", "31", "Dec", "1999", "31 Dec 1999", "19991231", "31 DEC 1999"},
+      // Longer than 11 characters: the first 11 count.
+      {"12 OCT 1901 (?)", "12", "Oct", "1901", "12 Oct 1901", "19011012", "12 OCT 1901 (?)"},
+      // "<ABT" inside a longer text: the 8 characters after the "<".
+      {"c.<ABT 1850>", "  ", "Abt", "1850", "   Abt 1850", "18500000", "ABT 1850"},
+  };
+  for (const DateCase& c : cases) {
+    SCOPED_TRACE("date '" + c.date + "'");
+    for (int form = 0; form <= 2; ++form) {
+      std::string date = c.date;
+      const DateParts parts = SplitDate(date, form);
+      EXPECT_EQ(parts.dayText, c.day);
+      EXPECT_EQ(parts.monthText, c.month);
+      EXPECT_EQ(parts.yearText, c.year);
+      EXPECT_EQ(date, c.dateAfter);
+      const std::string expected[3] = {"", c.oneField, c.dbfDate};
+      EXPECT_EQ(parts.dateText, expected[form]) << "date form " << form;
+    }
+  }
+}
+
+// `s` cut or padded with spaces to `width`.
+std::string Pad(const std::string& s, std::size_t width) {
+  std::string out = s.substr(0, width);
+  out.resize(width, ' ');
+  return out;
+}
+
+EntryValues Christening() {
+  EntryValues e;
+  e.eventType = "Chr";
+  e.surname = "SMITH";
+  e.firstName = "John";
+  e.sex = "M";
+  e.father = "William SMITH";
+  e.mother = "Mary JONES";
+  e.spouse = "";
+  e.date = "05 JAN 1850";
+  e.place = "St Mary, Taunton, Somerset, England";
+  e.relative = "";
+  e.source = "C012345 1840-1860";
+  return e;
+}
+
+TEST(WriteEntry, FormattedLineColumnsForEveryDateForm) {
+  // The columns: event 1-3, sex 6, surname 9-23, given names 24-45, father
+  // 46-70, mother 71-95, spouse 96-121, the date from 122, then church 35,
+  // parish 30, county 15, country 15, relative 20 (and source 50).
+  const std::string front = "Chr  M  " + Pad("SMITH", 15) + Pad("John", 22) + Pad("William SMITH", 25) +
+                            Pad("Mary JONES", 25) + Pad("", 26);
+  const std::string back = Pad("St Mary", 35) + Pad("Taunton", 30) + Pad("Somerset", 15) + Pad("England ", 15) +
+                           Pad("", 20);
+  const std::string dates[3] = {"05 Jan 1850   ", "05 Jan 1850", "18500105"};
+  for (std::int16_t form = 0; form <= 2; ++form) {
+    for (std::int16_t source : {4, 5}) {
+      SCOPED_TRACE("date form " + std::to_string(form) + ", source option " + std::to_string(source));
+      WriterRun run(kFormatAscii, form, source);
+      EntryValues e = Christening();
+      WriteEntry(run.context, e);
+      std::string expected = front + dates[form] + back;
+      if (source == 5) expected += Pad("C012345 1840-1860", 50);
+      expected += "\r\n";
+      EXPECT_EQ(run.Bytes(), expected);
+      const std::size_t lengths[2][3] = {{250, 247, 244}, {300, 297, 294}};
+      EXPECT_EQ(expected.size(), lengths[source - 4][form] + 2);
+      EXPECT_EQ(run.context.recordCount, 1);
+    }
+  }
+}
+
+TEST(WriteEntry, CommaDelimitedValuesAndTrimming) {
+  struct Case {
+    std::int16_t dateForm, sourceOption;
+    std::string date, place;
+    std::string expected;
+  };
+  const std::string names = R"("Chr","M","SMITH","John","William SMITH","Mary JONES","",)";
+  const std::vector<Case> cases = {
+      {0, 4, "05 JAN 1850", "St Mary, Taunton, Somerset, England",
+       names + R"("05","Jan","1850","St Mary","Taunton","Somerset","England ","")"},
+      {0, 5, "5 JAN 1850", "London",
+       names + R"("5","Jan","1850","London ","","","","","C012345 1840-1860")"},
+      {0, 4, "<ABT 1850>", "<Taunton, Somerset>", names + R"("","Abt","1850","","Taunton","","Somerset","")"},
+      // The year is written untrimmed.
+      {0, 4, "18", "", names + R"("","","  18"," ","","","","")"},
+      {1, 4, "<ABT 1850>", "", names + R"("Abt 1850"," ","","","","")"},
+      {1, 5, "", "A, B, C, D, E", names + R"("","A","B, C","D","E ","","C012345 1840-1860")"},
+      {2, 4, "", "", names + R"("0000"," ","","","","")"},
+      {2, 5, "5 JAN 1850", "", names + R"("18500105"," ","","","","","C012345 1840-1860")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("date '" + c.date + "', place '" + c.place + "', form " + std::to_string(c.dateForm));
+    WriterRun run(kFormatComma, c.dateForm, c.sourceOption);
+    EntryValues e = Christening();
+    e.date = c.date;
+    e.place = c.place;
+    WriteEntry(run.context, e);
+    EXPECT_EQ(run.Bytes(), c.expected + "\r\n");
+  }
+}
+
+TEST(WriteEntry, AnyOtherFormatNameIsCommaDelimited) {
+  WriterRun run("something else");
+  EntryValues e;
+  WriteEntry(run.context, e);
+  EXPECT_EQ(run.Bytes(), R"("","","","","","","","","","    "," ","","","","")" "\r\n");
+}
+
+TEST(WriteEntry, LongSurnameIsCutInFixedFormsOnly) {
+  const std::string surname = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";  // 30 characters
+  {
+    WriterRun run(kFormatAscii);
+    EntryValues e;
+    e.surname = surname;
+    WriteEntry(run.context, e);
+    const std::string line = run.Bytes();
+    EXPECT_EQ(line.substr(8, 15), surname.substr(0, 15));
+    EXPECT_EQ(line.substr(23, 22), std::string(22, ' '));
+    EXPECT_EQ(line.size(), 252u);
+  }
+  {
+    WriterRun run(kFormatComma);
+    EntryValues e;
+    e.surname = surname;
+    WriteEntry(run.context, e);
+    EXPECT_NE(run.Bytes().find("\"" + surname + "\""), std::string::npos);
+  }
+  {
+    WriterRun run(kFormatDbf);
+    WriteDbfHeader(run.context, platform::Date{1, 1, 2001});
+    EntryValues e;
+    e.surname = surname;
+    WriteEntry(run.context, e);
+    const std::string bytes = run.Bytes();
+    // Flag, EVENT 3, SEX 1, then SURNAME 15.
+    EXPECT_EQ(bytes.substr(513 + 1 + 3 + 1, 15), surname.substr(0, 15));
+    EXPECT_EQ(bytes.size(), 513u + 241u);
+  }
+}
+
+TEST(WriteEntry, AllEmptyEntryIsStillOneCountedRecord) {
+  for (const char* format : {kFormatAscii, kFormatComma}) {
+    SCOPED_TRACE(format);
+    WriterRun run(format, 1, 5);
+    EntryValues e;
+    WriteEntry(run.context, e);
+    const std::string bytes = run.Bytes();
+    EXPECT_EQ(run.context.recordCount, 1);
+    if (std::string(format) == kFormatAscii) {
+      EXPECT_EQ(bytes, std::string(297, ' ') + "\r\n");
+    } else {
+      EXPECT_EQ(bytes, R"("","","","","","","",""," ","","","","","")" "\r\n");
+    }
+  }
+}
+
+TEST(WriteEntry, PlaceAndDateVariablesAreLeftAsSplit) {
+  WriterRun run(kFormatComma);
+  EntryValues e = Christening();
+  e.date = "<ABT 1850>";
+  WriteEntry(run.context, e);
+  EXPECT_EQ(e.place, "St Mary, Taunton");
+  EXPECT_EQ(e.date, "ABT 1850");
+  // The same values written again give what the split left.
+  WriteEntry(run.context, e);
+  const std::string bytes = run.Bytes();
+  const std::string second = bytes.substr(bytes.find("\r\n") + 2);
+  EXPECT_NE(second.find(R"("","Abt","1850","","St Mary","","Taunton ","")"), std::string::npos) << second;
+}
+
+TEST(WriteEntry, BytesPassThroughUntranslatedInEveryForm) {
+  // NUL, Ctrl-Z, a CP437 letter, a byte above 127 at the month's lower-cased
+  // positions, and a double quote.
+  const std::string odd = std::string("M\xFC", 2) + std::string(1, '\0') + "\x1A\"\xE9";
+  for (const char* format : {kFormatAscii, kFormatComma, kFormatDbf}) {
+    SCOPED_TRACE(format);
+    WriterRun run(format, 0, 5);
+    if (std::string(format) == kFormatDbf) WriteDbfHeader(run.context, platform::Date{2, 3, 2024});
+    EntryValues e;
+    e.eventType = "Chr";
+    e.sex = "F";
+    e.surname = odd;
+    e.firstName = "Ann\x81";
+    e.date = "01 \xC4\xD6\xDC 1850";
+    e.place = odd;
+    e.source = odd;
+    WriteEntry(run.context, e);
+    if (std::string(format) == kFormatDbf) FinishDbfFile(run.context);
+    const std::string bytes = run.Bytes();
+    // The value appears whole three times: surname, church (the place), source.
+    std::size_t found = 0;
+    for (std::size_t at = bytes.find(odd); at != std::string::npos; at = bytes.find(odd, at + 1)) ++found;
+    EXPECT_EQ(found, 3u);
+    EXPECT_NE(bytes.find("Ann\x81"), std::string::npos);
+    EXPECT_NE(bytes.find("\xC4\xD6\xDC"), std::string::npos);  // not lower-cased
+  }
+}
+
+TEST(WriteEntry, RecordCountDoesNotWrapPast32767) {
+  WriterRun run(kFormatComma);
+  run.context.recordCount = 32767;
+  EntryValues e;
+  WriteEntry(run.context, e);
+  EXPECT_EQ(run.context.recordCount, 32768);
+}
+
+}  // namespace
+}  // namespace kw::output
