@@ -18,6 +18,14 @@ inline constexpr int kTitleSlot = 1;
 inline constexpr int kDialogSlot = 2001;
 inline constexpr int kErrorSlot = 3001;
 
+// The inside of a window, as OpenWindow and CloseWindow take it.
+struct WindowRect {
+  int top = 0;
+  int bottom = 0;
+  int left = 0;
+  int right = 0;
+};
+
 struct Ui {
   Ui(platform::Screen& s, platform::Keyboard& k, platform::Speaker& sp)
       : screen(s), keyboard(k), speaker(sp) {}
@@ -29,6 +37,11 @@ struct Ui {
   std::int16_t windowFrameStyle = 0;
   std::int16_t windowShadow = -2;
   std::uint8_t currentAttribute = 0x07;  // the colour in force for EditField
+
+  // The window that last used the dialog slot (2001) and whether it is still
+  // open, so that the error trap can put back exactly what it covered.
+  WindowRect dialog;
+  bool dialogOpen = false;
 };
 
 }  // namespace kw::screen

@@ -1,0 +1,48 @@
+#pragma once
+// Prompts, key waits, the message window and the one-line field editor.
+#include <string>
+#include <string_view>
+
+#include "screen/ui.h"
+
+namespace kw::screen {
+
+// PC scan codes of the extended keys the program uses.
+inline constexpr int kScanAltT = 20;
+inline constexpr int kScanF1 = 59;
+inline constexpr int kScanF2 = 60;
+inline constexpr int kScanF3 = 61;
+inline constexpr int kScanUp = 72;
+inline constexpr int kScanPgUp = 73;
+inline constexpr int kScanDown = 80;
+inline constexpr int kScanPgDn = 81;
+inline constexpr int kKeyEnter = 13;
+inline constexpr int kKeyEsc = 27;
+inline constexpr int kKeyBackspace = 8;
+
+// The code (0 to 255) of the first character of `text`; 0 when it is empty.
+int CharCode(std::string_view text);
+// True for an extended key: a NUL followed by its scan code.
+bool IsExtendedKey(std::string_view key);
+// The code the main loop dispatches on: that of the key's last character, so
+// an extended key gives its scan code. 0 for an empty key.
+int KeyCode(std::string_view key);
+
+// Writes `text` on row 25 from column 1 in 15 on 3, padded with spaces to
+// column 28 (a longer text is written whole). Cursor hidden; the colour in
+// force stays 15 on 3.
+void ShowStatusLine(Ui& ui, std::string_view text);
+
+// Waits for one key (cursor hidden) and discards it.
+void WaitForKey(Ui& ui);
+
+// Mode 1 opens the message window (13, 17, 22, 58, slot 2001) with `title`;
+// any other mode closes it.
+void MessageWindow(Ui& ui, int mode, std::string_view title = {});
+
+// Lets the user type up to 26 characters at (row, column) in the colour in
+// force; Enter or Esc ends. `text` gets what was typed, upper-cased. Unless
+// Enter ended it with more than spaces, the field is blanked again.
+void EditField(Ui& ui, int row, int column, std::string& text);
+
+}  // namespace kw::screen
