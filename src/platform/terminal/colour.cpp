@@ -1,0 +1,60 @@
+#include "platform/terminal/colour.h"
+
+namespace kw::platform::terminal {
+
+namespace {
+
+constexpr int kCubeLevels[6] = {0, 95, 135, 175, 215, 255};
+
+int Level(int ega, int twoThirdsBit, int oneThirdBit) {
+  return ((ega >> twoThirdsBit) & 1) * 2 + ((ega >> oneThirdBit) & 1);
+}
+
+int Distance(Rgb a, int r, int g, int b) {
+  const int dr = a.r - r, dg = a.g - g, db = a.b - b;
+  return dr * dr + dg * dg + db * db;
+}
+
+}  // namespace
+
+Rgb EgaToRgb(int ega) noexcept {
+  ega &= 63;
+  auto scale = [](int level) { return static_cast<std::uint8_t>(level * 0x55); };
+  return {scale(Level(ega, 2, 5)), scale(Level(ega, 1, 4)), scale(Level(ega, 0, 3))};
+}
+
+int NearestXterm256(Rgb rgb) noexcept {
+  int best = 16;
+  int bestDistance = 1 << 30;
+  for (int r = 0; r < 6; ++r) {
+    for (int g = 0; g < 6; ++g) {
+      for (int b = 0; b < 6; ++b) {
+        const int d = Distance(rgb, kCubeLevels[r], kCubeLevels[g], kCubeLevels[b]);
+        if (d < bestDistance) {
+          bestDistance = d;
+          best = 16 + 36 * r + 6 * g + b;
+        }
+      }
+    }
+  }
+  for (int k = 0; k < 24; ++k) {
+    const int level = 8 + 10 * k;
+    const int d = Distance(rgb, level, level, level);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = 232 + k;
+    }
+  }
+  return best;
+}
+
+int PcToAnsi(int pc) noexcept {
+  return (pc & 8) | ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2);
+}
+
+int DirectColour(Rgb rgb) noexcept {
+  const int value = (rgb.r << 16) | (rgb.g << 8) | rgb.b;
+  return value < 8 ? 0x010101 : value;
+}
+
+}  // namespace kw::platform::terminal
