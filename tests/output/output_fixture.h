@@ -12,10 +12,7 @@
 #include <string>
 
 #include "input/dbf_field_table.h"
-#if __has_include("input/entry_table.h")
 #include "input/entry_table.h"
-#define KW_HAVE_ENTRY_TABLE 1
-#endif
 #include "output/conversion.h"
 #include "platform/file.h"
 
@@ -67,13 +64,7 @@ struct WriterRun {
   platform::HostFileSystem files;
   platform::File output;
   SilentDisplay display;
-#ifdef KW_HAVE_ENTRY_TABLE
   std::unique_ptr<input::EntryTable> entries = std::make_unique<input::EntryTable>();
-#else
-  // The writer never touches the entry table; any storage stands in for it.
-  alignas(16) unsigned char entryStorage[64] = {};
-  input::EntryTable* entries = reinterpret_cast<input::EntryTable*>(entryStorage);
-#endif
   input::DbfFieldTable dbfFields;
   ConversionContext context;
 };

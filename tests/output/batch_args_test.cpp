@@ -1,0 +1,77 @@
+// The batch converter's command line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "output/batch_convert.h"
+#include "output/conversion.h"
+
+namespace kw::output {
+namespace {
+
+TEST(ConvertArgs, DefaultsAndEveryOptionInShortAndLongForm) {
+  ConvertOptions o = ParseConvertArgs({"-o", "out.txt", "a.ged"});
+  EXPECT_EQ(o.outputFormat, kFormatAscii);
+  EXPECT_EQ(o.dateForm, 0);
+  EXPECT_EQ(o.sourceOption, 4);
+  EXPECT_FALSE(o.quiet);
+  EXPECT_EQ(o.logFile, "");
+  EXPECT_EQ(o.output, "out.txt");
+  EXPECT_EQ(o.inputs, (std::vector<std::string>{"a.ged"}));
+
+  const std::vector<std::vector<std::string>> same = {
+      {"-f", "dbf", "-d", "2", "-s", "-l", "list.log", "-q", "-o", "out.dbf", "a.ged", "b.ged"},
+      {"-fdbf", "-d2", "-sq", "-llist.log", "-oout.dbf", "a.ged", "b.ged"},
+      {"--format", "dbf", "--date-form", "2", "--source", "--log", "list.log", "--quiet", "--output", "out.dbf",
+       "a.ged", "b.ged"},
+      {"--format=dbf", "--date-form=2", "--source", "--log=list.log", "--quiet", "--output=out.dbf", "a.ged",
+       "b.ged"},
+      {"a.ged", "-f", "dbf", "b.ged", "-d", "2", "-s", "-q", "-l", "list.log", "-o", "out.dbf"},
+  };
+  for (const auto& args : same) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    o = ParseConvertArgs(args);
+    EXPECT_EQ(o.outputFormat, kFormatDbf);
+    EXPECT_EQ(o.dateForm, 2);
+    EXPECT_EQ(o.sourceOption, 5);
+    EXPECT_TRUE(o.quiet);
+    EXPECT_EQ(o.logFile, "list.log");
+    EXPECT_EQ(o.output, "out.dbf");
+    EXPECT_EQ(o.inputs, (std::vector<std::string>{"a.ged", "b.ged"}));
+  }
+  EXPECT_EQ(ParseConvertArgs({"-f", "comma", "-o", "-", "x"}).outputFormat, kFormatComma);
+  EXPECT_EQ(ParseConvertArgs({"-o", "o", "--", "-odd.ged"}).inputs, (std::vector<std::string>{"-odd.ged"}));
+  EXPECT_TRUE(ParseConvertArgs({"--help"}).help);
+  EXPECT_TRUE(ParseConvertArgs({"--version"}).version);
+}
+
+TEST(ConvertArgs, UsageErrors) {
+  const std::vector<std::vector<std::string>> bad = {
+      {},                                     // nothing
+      {"a.ged"},                              // no output
+      {"-o", "out"},                          // no input
+      {"-o"},                                 // value missing
+      {"-f", "xls", "-o", "out", "a.ged"},    // unknown form
+      {"-d", "3", "-o", "out", "a.ged"},      // unknown date form
+      {"-d", "", "-o", "out", "a.ged"},
+      {"-x", "-o", "out", "a.ged"},           // unknown option
+      {"--colour", "-o", "out", "a.ged"},
+      {"--quiet=yes", "-o", "out", "a.ged"},  // a flag with a value
+      {"-f", "dbf", "-o", "-", "a.ged"},      // a table to standard output
+      {"-o", "", "a.ged"},
+      {"-l", "", "-o", "out", "a.ged"},
+  };
+  for (const auto& args : bad) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    EXPECT_THROW(ParseConvertArgs(args), UsageError);
+  }
+}
+
+TEST(ConvertArgs, NamesAreMadePrintable) {
+  EXPECT_EQ(PrintableName("a\x1b[2Jb\n.ged"), "a\\x1B[2Jb\\x0A.ged");
+  EXPECT_EQ(PrintableName("caf\xC3\xA9.ged"), "caf\xC3\xA9.ged");
+}
+
+}  // namespace
+}  // namespace kw::output
