@@ -4,13 +4,6 @@
 
 namespace kw::input {
 
-std::string FullName(const EntryRecord& record) {
-  std::string name(record.firstName.Trimmed());
-  name += ' ';
-  name += record.surname.Trimmed();
-  return std::string(text::TrimLeft(name));
-}
-
 namespace {
 
 // FullName into an existing string, keeping its storage.
@@ -83,6 +76,12 @@ void LinkAndWrite(output::ConversionContext& context, int due, EntrySink& sink, 
 }
 
 }  // namespace
+
+std::string FullName(const EntryRecord& record) {
+  std::string name;
+  AssignFullName(name, record);
+  return name;
+}
 
 void SplitGedcomName(std::string_view value, std::string_view& givenNames, std::string_view& surname) {
   givenNames = {};

@@ -1,0 +1,300 @@
+// The GEDCOM reader and family linking, on small IGI-style files: what reaches
+// the entry writer, what is shown, and GEDLIST.LOG.
+#include "input/gedcom_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "input/input_harness.h"
+#include "platform/error.h"
+
+namespace kw::output {
+// Readable failures: one entry on one line.
+inline void PrintTo(const EntryValues& e, std::ostream* os) {
+  *os << '[' << e.eventType << "|" << e.surname << "|" << e.firstName << "|" << e.sex << "|" << e.father << "|"
+      << e.mother << "|" << e.spouse << "|" << e.date << "|" << e.place << "|" << e.relative << "|" << e.source
+      << ']';
+}
+inline bool operator==(const EntryValues& a, const EntryValues& b) {
+  return a.eventType == b.eventType && a.surname == b.surname && a.firstName == b.firstName && a.sex == b.sex &&
+         a.father == b.father && a.mother == b.mother && a.spouse == b.spouse && a.date == b.date &&
+         a.place == b.place && a.relative == b.relative && a.source == b.source;
+}
+}  // namespace kw::output
+
+namespace kw::input {
+namespace {
+
+using output::EntryValues;
+using testing::Harness;
+using Events = std::vector<std::string>;
+
+constexpr std::string_view kHeader1 =
+    "Ref    Type  Family   Ind   Reln.  Output   FirstName     Surname     Date              Place";
+constexpr std::string_view kHeader2 =
+    "----   ----  ------   ---   -----  ------   ---------     -------   ---------    --------------------";
+std::string HeadersOnly() { return std::string(kHeader1) + "\r\n" + std::string(kHeader2) + "\r\n"; }
+
+EntryValues Entry(std::string eventType, std::string surname, std::string firstName, std::string sex,
+                  std::string father, std::string mother, std::string spouse, std::string date, std::string place,
+                  std::string source = "") {
+  return EntryValues{eventType, surname, firstName, sex, father, mother, spouse, date, place, "", source};
+}
+
+TEST(GedcomReaderTest, ChildThenFatherThenMother) {
+  Harness h;
+  h.ConvertFixture("CHILDFM.GED");
+  // The parents have no events: only the child is written, with their names.
+  ASSERT_EQ(h.sink.entries.size(), 1u);
+  EXPECT_EQ(h.sink.entries[0], Entry("Chr", "SMITH", "Thomas", "M", "William SMITH", "Mary BROWN", "",
+                                     "12 MAR 1801", "St Mary, Taunton, Somerset, England", "Batch C012345"));
+  EXPECT_EQ(h.display.events, (Events{"begin GEDCOM CHILDFM.GED"}));
+  EXPECT_EQ(h.display.counts, (std::vector<std::int32_t>{1}));
+  EXPECT_EQ(h.context.recordCount, 1);
+  EXPECT_FALSE(std::filesystem::exists(h.context.gedListName));
+}
+
+TEST(GedcomReaderTest, ChildThenMotherThenFather) {
+  Harness h;
+  h.ConvertFixture("CHILDMF.GED");
+  ASSERT_EQ(h.sink.entries.size(), 1u);
+  EXPECT_EQ(h.sink.entries[0], Entry("Bir", "JONES", "Ann", "F", "David JONES", "Sarah EVANS", "", "5 JAN 1850",
+                                     "Llandaff, Glamorgan, Wales"));
+}
+
+TEST(GedcomReaderTest, WifeFirstCoupleWithTheMarriageOnTheHusband) {
+  Harness h;
+  h.ConvertFixture("WIFEFST.GED");
+  // Written under the first of the two (the wife, her sex) with the husband
+  // as the spouse.
+  ASSERT_EQ(h.sink.entries.size(), 1u);
+  EXPECT_EQ(h.sink.entries[0], Entry("Mar", "GREEN", "Elizabeth", "F", "", "", "Robert HILL", "14 FEB 1822",
+                                     "Wells, Somerset, England"));
+}
+
+TEST(GedcomReaderTest, ParentsThreeSlotsAwayAreNotFound) {
+  Harness h;
+  h.ConvertFixture("PARENTS3.GED");
+  ASSERT_EQ(h.sink.entries.size(), 1u);
+  EXPECT_EQ(h.sink.entries[0], Entry("Chr", "COOK", "Jane", "F", "", "", "", "2 APR 1790", "Bath, Somerset, England"));
+}
+
+TEST(GedcomReaderTest, FamilyNamingAnIndividual25BackWarns) {
+  Harness h;
+  h.ConvertFixture("REF25.GED");
+  EXPECT_EQ(h.display.events, (Events{"begin GEDCOM REF25.GED", "warn 1"}));
+  // Every individual is written once, oldest first, with no relatives.
+  ASSERT_EQ(h.sink.entries.size(), 26u);
+  for (std::size_t i = 0; i < 26; ++i) {
+    const EntryValues& e = h.sink.entries[i];
+    EXPECT_EQ(e.firstName, "Person" + std::to_string(i + 1));
+    EXPECT_EQ(e.father + e.mother + e.spouse, "");
+  }
+  std::vector<std::int32_t> counts;
+  for (int n = 1; n <= 26; ++n) counts.push_back(n);
+  EXPECT_EQ(h.display.counts, counts);
+}
+
+TEST(GedcomReaderTest, LaterEventReplacesTheCodeButNotAMissingDate) {
+  Harness h;
+  h.ConvertFixture("BIRTDEAT.GED");
+  ASSERT_EQ(h.sink.entries.size(), 2u);
+  EXPECT_EQ(h.sink.entries[0], Entry("Dth", "BIRD", "Henry", "M", "", "", "", "9 SEP 1851", "Chard, Somerset, England"));
+  EXPECT_EQ(h.sink.entries[1], Entry("Dth", "BIRD", "Martha", "F", "", "", "", "4 JUL 1785", "Yeovil, Somerset, England"));
+}
+
+TEST(GedcomReaderTest, LinesOutsideEventsAndBeforeTheFirstIndividual) {
+  Harness h;
+  h.dir.Write("MISC.GED",
+              "0 HEAD\r\n1 SOUR IGI\r\n"
+              // Before the first individual: no effect, but a reference warns.
+              "1 NAME Nobody /NONE/\r\n1 CHR\r\n2 DATE 1 JAN 1700\r\n1 HUSB @I5@\r\n"
+              "0 @I1@ INDI\r\n1 NAME Kate /ROSE/\r\n1 SEX F\r\n1 CHR\r\n2 DATE 1 JAN 1800\r\n"
+              "2 PLAC Wells\r\n1 CHAN\r\n2 DATE 5 MAY 2000\r\n2 PLAC Nowhere\r\n"
+              "3 DATE 9 SEP 1999\r\n1 NOTE Batch P1\r\n"
+              "0 @I2@ INDI\r\n1 NAME Ian /ROSE/\r\n1 SEX M\r\n"
+              "0 TRLR\r\n");
+  h.ConvertScratch("MISC.GED");
+  EXPECT_EQ(h.display.events, (Events{"begin GEDCOM MISC.GED", "warn 5"}));
+  // The individual without events gives nothing.
+  ASSERT_EQ(h.sink.entries.size(), 1u);
+  EXPECT_EQ(h.sink.entries[0], Entry("Chr", "ROSE", "Kate", "F", "", "", "", "1 JAN 1800", "Wells", "Batch P1"));
+}
+
+TEST(GedcomReaderTest, SourceCheckPassesOnLowerCaseIgi) {
+  Harness h;
+  h.ConvertFixture("SOURLOW.GED");
+  EXPECT_EQ(h.display.events, (Events{"begin GEDCOM SOURLOW.GED"}));
+  EXPECT_EQ(h.sink.entries.size(), 1u);
+}
+
+TEST(GedcomReaderTest, EmptySourceRejectsTheRestOfTheFile) {
+  Harness h;
+  h.context.writeGedList = true;
+  h.ConvertFixture("SOUREMPT.GED");
+  EXPECT_EQ(h.display.events, (Events{"begin GEDCOM SOUREMPT.GED", "reject"}));
+  // The entries written before the source line stay; nothing after it.
+  ASSERT_EQ(h.sink.entries.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(h.sink.entries[i].firstName, "Child" + std::to_string(i + 1));
+  // GEDLIST.LOG was closed with its headers.
+  EXPECT_EQ(testing::ReadAll(h.context.gedListName), HeadersOnly());
+  // The run goes on with the next file.
+  h.ConvertFixture("CHILDFM.GED");
+  EXPECT_EQ(h.sink.entries.size(), 5u);
+  EXPECT_EQ(h.context.recordCount, 5);
+}
+
+TEST(GedcomReaderTest, GedListFor25IndividualsOf6Lines) {
+  Harness h;
+  h.context.writeGedList = true;
+  h.ConvertFixture("LIST25.GED");
+  EXPECT_EQ(h.sink.entries.size(), 25u);
+  const std::string log = testing::ReadAll(h.context.gedListName);
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start < log.size();) {
+    const std::size_t end = log.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos) << "every line ends in CR LF";
+    lines.push_back(log.substr(start, end - start));
+    start = end + 2;
+  }
+  // The headers and 6 listings of 20 slots, nothing else.
+  ASSERT_EQ(lines.size(), 2u + 6 * 20);
+  EXPECT_EQ(lines[0], kHeader1);
+  EXPECT_EQ(lines[1], kHeader2);
+  for (std::size_t i = 2; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].size(), 182u) << "line " << i;
+    const int slot = static_cast<int>((i - 2) % 20) + 1;
+    EXPECT_EQ(lines[i].substr(0, 5), (slot < 10 ? "   " : "  ") + std::to_string(slot) + ":");
+  }
+  const std::string blankNames(14 + 10, ' ');
+  const std::string blankDate(11 + 2, ' ');
+  const std::string blankPlace(101, ' ');
+  // First listing, slot 20: individual 20 has just been read.
+  EXPECT_EQ(lines[2 + 19],
+            "  20:  " "    " "  " "    0" "  " "   20" "   " "    " "   " "      " "   " + blankNames + blankDate +
+                blankPlace);
+  // Last listing: individual 12 has been written (written at individual 20),
+  // individual 13 is still due. Names and place are cut to their columns.
+  const std::string filled = "Alexandrina Ma" "Wetheringt" "12 MAR 1801" "  " "Taunton, Somerset, England" +
+                             std::string(101 - 26, ' ');
+  EXPECT_EQ(lines[2 + 5 * 20 + 11],
+            "  12:  " "Bir " "  " "    0" "  " "   12" "   " "    " "   " "      " "   " + filled);
+  EXPECT_EQ(lines[2 + 5 * 20 + 12],
+            "  13:  " "Bir " "  " "    0" "  " "   13" "   " "    " "   " "X     " "   " + filled);
+  EXPECT_EQ(lines[2 + 5 * 20 + 19],
+            "  20:  " "Bir " "  " "    0" "  " "   20" "   " "    " "   " "X     " "   " + filled);
+
+  // Each GEDCOM file starts the listing afresh.
+  h.ConvertFixture("CHILDFM.GED");
+  EXPECT_EQ(testing::ReadAll(h.context.gedListName), HeadersOnly());
+}
+
+TEST(GedcomReaderTest, BytesPassThroughUntranslated) {
+  Harness h;
+  h.ConvertFixture("RAWBYTES.GED");
+  ASSERT_EQ(h.sink.entries.size(), 1u);
+  const EntryValues& e = h.sink.entries[0];
+  EXPECT_EQ(e.firstName, "J\xe9r\xf4me");
+  EXPECT_EQ(e.surname, "M\xfcller");
+  EXPECT_EQ(e.place, std::string("St \0Paul, K\xf6ln\x1a, Germany", 24));
+}
+
+// A NAME without "/" is legal GEDCOM: all given names, no surname, and the run
+// goes on.
+TEST(GedcomReaderTest, NameWithoutSlashesIsGivenNames) {
+  Harness h;
+  EXPECT_NO_THROW(h.ConvertFixture("NOSLASH.GED"));
+  ASSERT_EQ(h.sink.entries.size(), 1u);
+  EXPECT_EQ(h.sink.entries[0].firstName, "John Smith");
+  EXPECT_EQ(h.sink.entries[0].surname, "");
+}
+
+// Family numbers above 16 bits link like small ones, and are not confused
+// with the number they would wrap to.
+TEST(GedcomReaderTest, FamilyNumbersPast16Bits) {
+  Harness h;
+  h.ConvertFixture("FAM40000.GED");
+  ASSERT_EQ(h.sink.entries.size(), 2u);
+  EXPECT_EQ(h.sink.entries[0], Entry("Chr", "KING", "Ruth", "F", "George KING", "Emma SHAW", "", "6 OCT 1833",
+                                     "Street, Somerset, England"));
+  // Family 65540 is not family 4.
+  EXPECT_EQ(h.sink.entries[1], Entry("Chr", "DYER", "Amos", "M", "", "", "", "7 OCT 1834", "Street, Somerset, England"));
+}
+
+// The count of records is 32 bits: 40,000 entries count up to 40,000.
+TEST(GedcomReaderTest, RecordCountPast32767) {
+  Harness h;
+  constexpr int kIndividuals = 40000;
+  std::string bytes = "0 HEAD\r\n1 SOUR IGI\r\n";
+  for (int n = 1; n <= kIndividuals; ++n) {
+    bytes += "0 @I" + std::to_string(n) + "@ INDI\r\n1 NAME Ann /LEE/\r\n1 SEX F\r\n1 CHR\r\n2 DATE 1 JAN 1800\r\n";
+    bytes += "1 FAMC @F" + std::to_string(n) + "@\r\n";
+  }
+  bytes += "0 TRLR\r\n";
+  h.dir.Write("BIG.GED", bytes);
+  h.ConvertScratch("BIG.GED");
+  EXPECT_EQ(h.context.recordCount, kIndividuals);
+  ASSERT_EQ(h.display.counts.size(), static_cast<std::size_t>(kIndividuals));
+  for (int n = 0; n < kIndividuals; ++n) ASSERT_EQ(h.display.counts[static_cast<std::size_t>(n)], n + 1);
+}
+
+TEST(ConvertInputFileTest, FirstLineChoosesTheReader) {
+  struct Case {
+    const char* bytes;
+    Events events;
+  } const cases[] = {
+      {"0 HEAD\r\n", {"begin GEDCOM F.GED"}},
+      {"0 HEADER and more\r\n1 SOUR IGI\r\n", {"begin GEDCOM F.GED"}},
+      {"0 head\r\n1 SOUR IGI\r\n", {"begin text F.GED"}},
+      {"\r\n\r\n0 HEAD\r\n", {"begin GEDCOM F.GED"}},  // blank lines are not lines
+      // Shorter than 150 bytes with no line end after the first line: passed over.
+      {"0 HEAD", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.dir.Write("F.GED", c.bytes);
+    h.ConvertScratch("F.GED");
+    EXPECT_EQ(h.display.events, c.events) << '"' << c.bytes << '"';
+    EXPECT_TRUE(h.sink.entries.empty());
+  }
+  Harness h;
+  h.ConvertFixture("REPORT.TXT");
+  EXPECT_EQ(h.display.events, (Events{"begin text REPORT.TXT"}));
+  EXPECT_TRUE(h.sink.entries.empty());
+}
+
+TEST(ConvertInputFileTest, DisplayName) {
+  EXPECT_EQ(DisplayName("SMITH.GED"), "SMITH.GED");
+  EXPECT_EQ(DisplayName("AB      .TXT"), "AB.TXT");
+  EXPECT_EQ(DisplayName("LONGNAMEX.GED"), "LONGNAMEX.GED");
+  EXPECT_EQ(DisplayName("X"), "X");
+}
+
+TEST(ConvertInputFileTest, MissingFileRaisesTheTrapsError) {
+  Harness h;
+  try {
+    h.ConvertScratch("NONE.GED");
+    FAIL() << "no error";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code(), errcode::kFileNotFound);
+  }
+  EXPECT_TRUE(h.display.events.empty());
+}
+
+// The production path hands the entries to the entry writer.
+TEST(ConvertInputFileTest, EntriesReachTheOutputFile) {
+  Harness h;
+  ConvertInputFile(h.context, testing::FixtureDir(), "CHILDFM.GED");
+  ConvertInputFile(h.context, testing::FixtureDir(), "REF25.GED");
+  h.output.Close();
+  EXPECT_EQ(h.context.recordCount, 27);
+  const std::string out = testing::ReadAll(h.dir.Path("OUT.TXT"));
+  EXPECT_EQ(out.size(), 27u * 252);
+  EXPECT_EQ(out.substr(0, 23), "Chr  M  SMITH          ");
+}
+
+}  // namespace
+}  // namespace kw::input
