@@ -1,0 +1,289 @@
+#include "platform/dos_fs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <ctime>
+
+#include "platform/dos_names.h"
+#include "platform/error.h"
+
+namespace kw::platform {
+
+namespace {
+
+constexpr int kBadFileName = 64;
+
+std::string Join(const std::string& dir, const std::string& name) {
+  if (dir.empty() || dir.back() == '/') return dir + name;
+  return dir + "/" + name;
+}
+
+// The host path one level up, never above `root`.
+std::string Parent(const std::string& path, const std::string& root) {
+  if (path == root || path.size() <= root.size()) return root;
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return root.empty() ? "/" : root;
+  std::string up = path.substr(0, slash);
+  return up.size() < root.size() ? root : up;
+}
+
+bool IsDirectory(const std::string& host) {
+  struct stat st {};
+  return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+void PutLe16(DosTransferArea& a, std::size_t at, std::uint16_t v) {
+  a[at] = static_cast<std::uint8_t>(v & 0xFF);
+  a[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+
+std::string StripTrailingSlashes(std::string s) {
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+DosStamp DosStampFromTime(std::int64_t unixSeconds) {
+  const std::time_t t = static_cast<std::time_t>(unixSeconds);
+  std::tm tm {};
+  int year = 1980, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+  if (::localtime_r(&t, &tm) != nullptr) {
+    year = tm.tm_year + 1900;
+    month = tm.tm_mon + 1;
+    day = tm.tm_mday;
+    hour = tm.tm_hour;
+    minute = tm.tm_min;
+    second = std::min(tm.tm_sec, 59);  // a leap second counts as :59
+  } else if (unixSeconds > 0) {
+    year = 9999;
+  }
+  if (year < 1980) {
+    year = 1980; month = 1; day = 1; hour = 0; minute = 0; second = 0;
+  } else if (year > 2107) {
+    year = 2107; month = 12; day = 31; hour = 23; minute = 59; second = 58;
+  }
+  DosStamp s;
+  s.date = static_cast<std::uint16_t>(((year - 1980) << 9) | (month << 5) | day);
+  s.time = static_cast<std::uint16_t>((hour << 11) | (minute << 5) | (second / 2));
+  return s;
+}
+
+DosFileSystem::DosFileSystem(std::string hostRoot, std::string hostCwd)
+    : root_(StripTrailingSlashes(std::move(hostRoot))), cwd_(StripTrailingSlashes(std::move(hostCwd))) {
+  if (root_.empty()) root_ = "/";
+  if (cwd_.empty()) {
+    char buf[PATH_MAX];
+    cwd_ = ::getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : root_;
+  }
+}
+
+DosFileSystem::Parsed DosFileSystem::Parse(const std::string& name) const {
+  Parsed p;
+  std::string_view rest(name);
+  if (rest.size() >= 2 && rest[1] == ':') {
+    const char d = rest[0];
+    if (d != 'C' && d != 'c') p.badDrive = true;
+    rest.remove_prefix(2);
+  }
+  if (!rest.empty() && rest[0] == '\\') {
+    p.absolute = true;
+    rest.remove_prefix(1);
+  }
+  while (!rest.empty()) {
+    const auto bs = rest.find('\\');
+    const std::string_view part = rest.substr(0, bs);
+    if (bs == std::string_view::npos) {
+      p.components.emplace_back(part);
+      break;
+    }
+    if (!part.empty()) p.components.emplace_back(part);
+    rest.remove_prefix(bs + 1);
+    if (rest.empty()) p.components.emplace_back();  // a trailing backslash
+  }
+  return p;
+}
+
+std::vector<DosDirEntry> DosFileSystem::ListDirectory(const std::string& hostDir, bool* readable) {
+  std::vector<DosDirEntry> out;
+  DIR* d = ::opendir(hostDir.c_str());
+  if (readable != nullptr) *readable = d != nullptr;
+  if (d == nullptr) return out;
+  std::vector<std::string> names;
+  while (names.size() < kMaxDirectoryNames) {
+    errno = 0;
+    const dirent* e = ::readdir(d);
+    if (e == nullptr) break;
+    if (e->d_name[0] == '.') continue;  // ".", ".." and hidden files
+    names.emplace_back(e->d_name);
+  }
+  ::closedir(d);
+  std::vector<std::string> dos = BuildDosNames(names);
+  out.reserve(names.size());
+  for (std::size_t i = 0; i < names.size(); ++i)
+    if (!dos[i].empty()) out.push_back({std::move(names[i]), std::move(dos[i])});
+  return out;
+}
+
+std::string DosFileSystem::ResolveComponent(const std::string& hostDir, const std::string& normalized) {
+  if (normalized.empty()) return {};
+  if (normalized == ".") return hostDir;
+  if (normalized == "..") return Parent(hostDir, root_);
+  // A host name spelt exactly like the DOS name always owns that name.
+  struct stat st {};
+  const std::string direct = Join(hostDir, normalized);
+  if (::lstat(direct.c_str(), &st) == 0) return direct;
+  for (const DosDirEntry& e : ListDirectory(hostDir))
+    if (e.dosName == normalized) return Join(hostDir, e.hostName);
+  return {};
+}
+
+std::string DosFileSystem::ResolveParsedDir(const Parsed& p, bool dropLast) {
+  if (p.badDrive) return {};
+  std::string dir = p.absolute ? root_ : cwd_;
+  std::size_t n = p.components.size();
+  if (dropLast && n > 0) --n;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (p.components[i].empty()) continue;
+    const std::string norm = NormalizeDosComponent(p.components[i]);
+    dir = ResolveComponent(dir, norm);
+    if (dir.empty() || !IsDirectory(dir)) return {};
+  }
+  return dir;
+}
+
+std::string DosFileSystem::ResolveDirectory(const std::string& dosDir) {
+  const Parsed p = Parse(dosDir);
+  return ResolveParsedDir(p, false);
+}
+
+File DosFileSystem::Open(const std::string& name, File::Mode mode) {
+  const Parsed p = Parse(name);
+  if (p.badDrive) throw RunError(errcode::kPathNotFound, name + ": no such drive");
+  if (p.components.empty() || p.components.back().empty())
+    throw RunError(kBadFileName, name + ": bad file name");
+  const std::string dir = ResolveParsedDir(p, true);
+  if (dir.empty()) throw RunError(errcode::kPathNotFound, name + ": path not found");
+  const std::string last = NormalizeDosComponent(p.components.back());
+  if (last.empty()) {
+    if (mode == File::Mode::kCreate) throw RunError(kBadFileName, name + ": bad file name");
+    throw RunError(errcode::kFileNotFound, name + ": file not found");
+  }
+  if (last == "." || last == "..") throw RunError(errcode::kPathFileAccessError, name + ": is a directory");
+  const std::string host = ResolveComponent(dir, last);
+  if (host.empty()) {
+    if (mode != File::Mode::kCreate) throw RunError(errcode::kFileNotFound, name + ": file not found");
+    return File::Open(Join(dir, last), File::Mode::kCreate);
+  }
+  struct stat st {};
+  if (::stat(host.c_str(), &st) != 0) {
+    // A link to nothing: never create through it.
+    if (mode == File::Mode::kCreate) throw RunError(errcode::kPathFileAccessError, name + ": not a file");
+    throw RunError(errcode::kFileNotFound, name + ": file not found");
+  }
+  if (!S_ISREG(st.st_mode)) throw RunError(errcode::kPathFileAccessError, name + ": not a file");
+  return File::Open(host, mode);
+}
+
+bool DosFileSystem::Exists(const std::string& name) {
+  const Parsed p = Parse(name);
+  if (p.badDrive || p.components.empty() || p.components.back().empty()) return false;
+  const std::string dir = ResolveParsedDir(p, true);
+  if (dir.empty()) return false;
+  const std::string last = NormalizeDosComponent(p.components.back());
+  return !ResolveComponent(dir, last).empty();
+}
+
+int DosFileSystem::DriveCheck(char letter) const {
+  const int drive = static_cast<unsigned char>(letter) & 31;
+  return (drive == 0 || drive == 3) ? doserr::kOk : doserr::kPathNotFound;
+}
+
+int DosFileSystem::DirectoryCheck(const std::string& name) {
+  const Parsed p = Parse(name);
+  if (p.badDrive) return doserr::kPathNotFound;
+  if (p.components.empty() || p.components.back().empty())
+    return ResolveParsedDir(p, false).empty() ? doserr::kPathNotFound : doserr::kOk;
+  DosTransferArea area{};
+  DosDirectorySearch search(*this);
+  const int r = search.FindFirst(name, dosattr::kDirectory, area);
+  return r == doserr::kNoMoreFiles ? doserr::kFileNotFound : r;
+}
+
+int DosDirectorySearch::FindFirst(const std::string& spec, int attributeMask, DosTransferArea& area) {
+  entries_.clear();
+  next_ = 0;
+  attributeMask_ = attributeMask;
+  const DosFileSystem::Parsed p = fs_.Parse(spec);
+  if (p.badDrive) return doserr::kPathNotFound;
+  if (p.components.empty() || p.components.back().empty()) return doserr::kFileNotFound;
+  hostDir_ = fs_.ResolveParsedDir(p, true);
+  if (hostDir_.empty()) return doserr::kPathNotFound;
+  pattern_.clear();
+  for (char c : p.components.back()) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '*' || c == '?' || c == '.' || c == ' ' || IsDosNameChar(u))
+      pattern_ += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    else
+      return doserr::kFileNotFound;  // a character no name can hold
+  }
+  // Spaces before the dot or at the end are padding, as in "README  .TXT".
+  {
+    const auto dot = pattern_.find('.');
+    std::string stem = pattern_.substr(0, dot);
+    std::string ext = dot == std::string::npos ? std::string{} : pattern_.substr(dot + 1);
+    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+    while (!ext.empty() && ext.back() == ' ') ext.pop_back();
+    if (stem.find(' ') != std::string::npos || ext.find(' ') != std::string::npos ||
+        ext.find('.') != std::string::npos || stem.empty())
+      return doserr::kFileNotFound;
+    pattern_ = dot == std::string::npos ? stem : stem + "." + ext;
+  }
+  bool readable = false;
+  entries_ = fs_.ListDirectory(hostDir_, &readable);
+  if (!readable) return doserr::kPathNotFound;
+  return Deliver(area) ? doserr::kOk : doserr::kNoMoreFiles;
+}
+
+int DosDirectorySearch::FindNext(DosTransferArea& area) {
+  return Deliver(area) ? doserr::kOk : doserr::kNoMoreFiles;
+}
+
+bool DosDirectorySearch::Deliver(DosTransferArea& area) {
+  while (next_ < entries_.size()) {
+    const DosDirEntry& e = entries_[next_++];
+    if (!MatchDosWildcard(pattern_, e.dosName)) continue;
+    const std::string host = Join(hostDir_, e.hostName);
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0) continue;  // vanished, or a link to nothing
+    int attribute;
+    if (S_ISREG(st.st_mode)) {
+      attribute = dosattr::kArchive;
+      if (::access(host.c_str(), W_OK) != 0) attribute |= dosattr::kReadOnly;
+    } else if (S_ISDIR(st.st_mode) && (attributeMask_ & dosattr::kDirectory) != 0) {
+      attribute = dosattr::kDirectory;
+    } else {
+      continue;  // FIFOs, sockets, devices; directories unless asked for
+    }
+    area.fill(0);
+    area[21] = static_cast<std::uint8_t>(attribute);
+    const DosStamp stamp = DosStampFromTime(static_cast<std::int64_t>(st.st_mtime));
+    PutLe16(area, 22, stamp.time);
+    PutLe16(area, 24, stamp.date);
+    const std::uint64_t size = std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), 0xFFFFFFFFull);
+    for (int i = 0; i < 4; ++i) area[26 + i] = static_cast<std::uint8_t>((size >> (8 * i)) & 0xFF);
+    const std::size_t len = std::min<std::size_t>(e.dosName.size(), 12);
+    std::copy_n(e.dosName.begin(), len, area.begin() + 30);
+    area[30 + len] = 0;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace kw::platform

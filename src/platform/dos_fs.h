@@ -1,0 +1,137 @@
+#pragma once
+// The DOS view of the host file system. Drive C: is the host's root (or a
+// given folder, in tests) and the current drive; the current directory is the
+// host's working directory. Backslash separates components; each component is
+// resolved case-insensitively by its DOS name (dos_names.h), so a host file
+// with a long or odd name is reached through its alias. Other drive letters do
+// not exist.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+
+namespace kw::platform {
+
+// The 43-byte area that the directory search fills for each entry: 21 bytes
+// reserved, the attribute byte at 21, the packed time at 22, the packed date
+// at 24, the 32-bit size at 26 and the NUL-ended name at 30, little-endian.
+using DosTransferArea = std::array<std::uint8_t, 43>;
+
+namespace dosattr {
+inline constexpr int kReadOnly = 0x01;
+inline constexpr int kHidden = 0x02;
+inline constexpr int kSystem = 0x04;
+inline constexpr int kDirectory = 0x10;
+inline constexpr int kArchive = 0x20;
+}  // namespace dosattr
+
+// Results of the search and the checks (DOS error numbers).
+namespace doserr {
+inline constexpr int kOk = 0;
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kNoMoreFiles = 18;
+}  // namespace doserr
+
+// The packed DOS date and time of a host time stamp, in local time, clamped
+// to what DOS can hold (1 January 1980 to 31 December 2107 23:59:58).
+struct DosStamp {
+  std::uint16_t date = 0;
+  std::uint16_t time = 0;
+};
+DosStamp DosStampFromTime(std::int64_t unixSeconds);
+
+// One entry of a directory in the DOS view.
+struct DosDirEntry {
+  std::string hostName;
+  std::string dosName;
+};
+
+class DosFileSystem;
+
+// A find-first / find-next search. The search state (the part that DOS keeps
+// in the reserved bytes of the transfer area) lives in this object.
+class DosDirectorySearch {
+ public:
+  explicit DosDirectorySearch(DosFileSystem& fs) : fs_(fs) {}
+  // Starts a search for `spec` (drive, directory, wildcard pattern) and fills
+  // `area` with the first entry. attributeMask 0 delivers ordinary files only;
+  // with the directory bit set, directories are delivered as well. Returns 0,
+  // 2 (no such entry), 3 (path or drive not found) or 18 (no match).
+  int FindFirst(const std::string& spec, int attributeMask, DosTransferArea& area);
+  // The next entry: 0, or 18 when there are no more.
+  int FindNext(DosTransferArea& area);
+
+ private:
+  bool Deliver(DosTransferArea& area);
+
+  DosFileSystem& fs_;
+  std::string hostDir_;
+  std::string pattern_;
+  int attributeMask_ = 0;
+  std::vector<DosDirEntry> entries_;
+  std::size_t next_ = 0;
+};
+
+class DosFileSystem : public FileSystem {
+ public:
+  // C:\ is `hostRoot`; the current directory is `hostCwd` (empty: the
+  // process's working directory, read once here).
+  explicit DosFileSystem(std::string hostRoot = "/", std::string hostCwd = {});
+
+  // Opens a DOS name. A name that does not exist yet is created (kCreate)
+  // under its typed name in capitals. Anything that is not an ordinary file
+  // (a directory, a FIFO, a device) is refused. Throws RunError: 53 file not
+  // found, 76 path or drive not found, 64 bad file name, 75 not a file, and
+  // the codes of File::Open.
+  File Open(const std::string& name, File::Mode mode) override;
+  // True when the DOS name names an existing entry.
+  bool Exists(const std::string& name) override;
+
+  // The drive check: 0 when the drive of this letter is usable, 3 when it
+  // does not exist. The drive number is the letter's code AND 31 (A is 1);
+  // drive 0 is the current drive.
+  int DriveCheck(char letter) const;
+  // The directory check: 0 when an entry of this name (directory or file;
+  // wildcards allowed in the last component) exists, else the DOS error
+  // number. A bare drive ("C:") names its current directory.
+  int DirectoryCheck(const std::string& name);
+
+  // Resolution. ResolveDirectory gives the host path of the directory named
+  // by `dosDir` (drive and components, possibly empty), or an empty text.
+  std::string ResolveDirectory(const std::string& dosDir);
+  // The entries of a host directory with their DOS names, in the order the
+  // host lists them (at most kMaxDirectoryNames are read).
+  std::vector<DosDirEntry> ListDirectory(const std::string& hostDir, bool* readable = nullptr);
+
+  const std::string& HostRoot() const { return root_; }
+  const std::string& HostCwd() const { return cwd_; }
+
+  // Bound on the names read from one directory (memory stays bounded; names
+  // beyond it are not part of the DOS view).
+  static constexpr std::size_t kMaxDirectoryNames = 200000;
+
+ private:
+  struct Parsed {
+    bool badDrive = false;
+    bool absolute = false;
+    std::vector<std::string> components;  // as typed, not yet normalised
+  };
+  Parsed Parse(const std::string& name) const;
+  // Resolves one component inside hostDir; empty when absent.
+  std::string ResolveComponent(const std::string& hostDir, const std::string& normalized);
+  // Resolves the directory part of a parsed name (all components but the
+  // last when `dropLast`); empty on failure.
+  std::string ResolveParsedDir(const Parsed& p, bool dropLast);
+
+  std::string root_;
+  std::string cwd_;
+
+  friend class DosDirectorySearch;
+};
+
+}  // namespace kw::platform
