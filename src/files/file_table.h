@@ -18,6 +18,10 @@ void TagAllFiles(shell::AppState& state);
 // Untags rows 1..n; taggedCount becomes 0.
 void ClearTags(shell::AppState& state, int n);
 
+// True for an entry that can never be tagged: the three characters after the
+// first dot, padded to three, are one of EXE, COM, DBF, WK1, OBJ, WK3.
+bool IsRefusedType(const FileEntry& entry);
+
 std::int16_t MinOf(std::int16_t a, std::int16_t b);
 std::int16_t MaxOf(std::int16_t a, std::int16_t b);
 

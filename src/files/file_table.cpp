@@ -1,0 +1,109 @@
+#include "files/file_table.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "screen/primitives.h"
+#include "shell/state.h"
+
+namespace kw::files {
+
+namespace {
+
+constexpr std::string_view kRefusedTypes = "EXE\\COM\\DBF\\WK1\\OBJ\\WK3";
+
+// The sort key of a name: its text from character keyPosition (from 1) on.
+std::string_view SortKey(const std::string& name, int keyPosition) {
+  const std::size_t from = static_cast<std::size_t>(std::max(keyPosition, 1) - 1);
+  return from >= name.size() ? std::string_view{} : std::string_view(name).substr(from);
+}
+
+int ClampRows(int n) { return std::clamp(n, 0, kMaxFiles); }
+
+// Writes the tag of every visible row in column 35, 7 on 2.
+void RedrawTagColumn(shell::AppState& state) {
+  const std::uint8_t colour = screen::MakeAttribute(7, 2);
+  const int bottom = std::min<int>(state.listBottom, ClampRows(state.fileCount));
+  for (int i = std::max<int>(state.listTop, 1); i <= bottom; ++i) {
+    const char tag = (*state.fileTable)[static_cast<std::size_t>(i)].tag;
+    screen::PutText(state.ui, std::string_view(&tag, 1), i - state.listTop + 4, 35, colour);
+  }
+}
+
+bool ValidCursor(const shell::AppState& state) {
+  return state.cursorIndex >= 1 && state.cursorIndex <= ClampRows(state.fileCount);
+}
+
+}  // namespace
+
+bool IsRefusedType(const FileEntry& entry) {
+  const auto dot = entry.name.find('.');
+  if (dot == std::string::npos) return false;
+  std::string ext = entry.name.substr(dot + 1, 3);
+  ext.resize(3, ' ');
+  return kRefusedTypes.find(ext) != std::string_view::npos;
+}
+
+void SortFiles(FileTable& table, int n, int keyPosition) {
+  n = ClampRows(n);
+  bool exchanged = true;
+  while (exchanged) {
+    exchanged = false;
+    for (int i = 2; i <= n; ++i) {
+      auto& here = table[static_cast<std::size_t>(i)];
+      auto& before = table[static_cast<std::size_t>(i - 1)];
+      if (SortKey(here.name, keyPosition) < SortKey(before.name, keyPosition)) {
+        std::swap(here, before);
+        exchanged = true;
+      }
+    }
+    --n;
+  }
+}
+
+void TagFiles(shell::AppState& state, int first, int last) {
+  if (!ValidCursor(state)) return;
+  FileTable& table = *state.fileTable;
+  const bool tagging = table[static_cast<std::size_t>(state.cursorIndex)].tag == ' ';
+  const char mark = tagging ? kTagMark : ' ';
+  first = std::max(first, 1);
+  last = std::min(last, ClampRows(state.fileCount));
+  for (int i = first; i <= last; ++i) {
+    FileEntry& e = table[static_cast<std::size_t>(i)];
+    if (IsRefusedType(e) || e.tag == mark) continue;
+    e.tag = mark;
+    state.taggedCount = static_cast<std::int16_t>(state.taggedCount + (tagging ? 1 : -1));
+  }
+  RedrawTagColumn(state);
+}
+
+void TagAllFiles(shell::AppState& state) {
+  if (!ValidCursor(state)) return;
+  FileTable& table = *state.fileTable;
+  if (table[static_cast<std::size_t>(state.cursorIndex)].tag == ' ') {
+    state.taggedCount = 0;
+    for (int i = 1; i <= ClampRows(state.fileCount); ++i) {
+      FileEntry& e = table[static_cast<std::size_t>(i)];
+      if (IsRefusedType(e)) {
+        e.tag = ' ';
+        continue;
+      }
+      e.tag = kTagMark;
+      ++state.taggedCount;
+    }
+  } else {
+    ClearTags(state, state.fileCount);
+  }
+  RedrawTagColumn(state);
+}
+
+void ClearTags(shell::AppState& state, int n) {
+  n = ClampRows(n);
+  for (int i = 1; i <= n; ++i) (*state.fileTable)[static_cast<std::size_t>(i)].tag = ' ';
+  state.taggedCount = 0;
+}
+
+std::int16_t MinOf(std::int16_t a, std::int16_t b) { return a >= b ? b : a; }
+std::int16_t MaxOf(std::int16_t a, std::int16_t b) { return b >= a ? b : a; }
+
+}  // namespace kw::files

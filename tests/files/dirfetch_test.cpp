@@ -1,0 +1,157 @@
+#include "files/dirfetch.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "files/scan.h"
+#include "files_fixture.h"
+#include "support/screen_picture.h"
+
+namespace kw::files {
+namespace {
+
+TEST(Dirfetch, StoredNames) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"A.B", "A       .B"},          {"NOEXT", "NOEXT"},         {"LONGNAME.GED", "LONGNAME.GED"},
+      {"README.TXT", "README  .TXT"}, {"LONGNA~1.GED", "LONGNA~1.GED"}, {"X.Y", "X       .Y"},
+  };
+  for (const auto& [dos, stored] : cases) EXPECT_EQ(StoredName(dos), stored) << dos;
+}
+
+platform::DosTransferArea Area(int year, int month, int day, int hour, int minute, int second, std::uint32_t size) {
+  platform::DosTransferArea a{};
+  const int date = ((year - 1980) << 9) | (month << 5) | day;
+  const int time = (hour << 11) | (minute << 5) | (second / 2);
+  a[21] = 0x21;
+  a[22] = time & 0xFF;
+  a[23] = time >> 8;
+  a[24] = date & 0xFF;
+  a[25] = date >> 8;
+  for (int i = 0; i < 4; ++i) a[26 + i] = (size >> (8 * i)) & 0xFF;
+  const std::string name = "README.TXT";
+  std::copy(name.begin(), name.end(), a.begin() + 30);
+  return a;
+}
+
+TEST(Dirfetch, UnpacksYearHourSecond) {
+  struct Case {
+    int year, month, day, hour, minute, second;
+    std::uint32_t size;
+    int wantYear;
+    std::int32_t wantSize;
+  };
+  const Case cases[] = {
+      {1999, 12, 31, 23, 59, 58, 5, 99, 5},
+      {2000, 1, 1, 0, 0, 0, 0, 0, 0},
+      {1995, 3, 15, 14, 5, 2, 10'000'000, 95, 10'000'000},
+      {2019, 6, 30, 12, 30, 31, 1, 19, 1},
+      {2107, 12, 31, 23, 59, 58, 0xFFFFFFFFu, 7, 2147483647},  // two digits; a size that fits
+      {1980, 1, 1, 0, 0, 0, 0x80000000u, 80, 2147483647},
+  };
+  for (const Case& c : cases) {
+    FileEntry e;
+    e.tag = kTagMark;
+    UnpackDirectoryEntry(Area(c.year, c.month, c.day, c.hour, c.minute, c.second, c.size), e);
+    EXPECT_EQ(e.name, "README  .TXT");
+    EXPECT_EQ(e.year, c.wantYear) << c.year;
+    EXPECT_EQ(e.month, c.month);
+    EXPECT_EQ(e.day, c.day);
+    EXPECT_EQ(e.hour, c.hour);
+    EXPECT_EQ(e.minute, c.minute);
+    EXPECT_EQ(e.second, c.second / 2 * 2);
+    EXPECT_EQ(e.size, c.wantSize);
+    EXPECT_EQ(e.attribute, 0x21);
+    EXPECT_EQ(e.tag, kTagMark);  // left alone
+  }
+}
+
+TEST(Dirfetch, CountAndStatus) {
+  test::DosFakes f;
+  for (int i = 0; i < 1002; ++i) f.folder.Write("F" + std::to_string(i) + ".GED", "");
+  f.folder.Write("ONE.TXT", "1");
+  auto table = std::make_unique<FileTable>();
+  std::int16_t count = 0, status = 0;
+  DIRFETCH(f.dos, "*.GED", std::string(1, '\0'), *table, count, status);
+  EXPECT_EQ(count, 1001);
+  EXPECT_EQ(status, kFetchTableFull);
+  EXPECT_TRUE((*table)[0].name.empty()) << "row 0 is never filled";
+  std::set<std::string> names;
+  for (int i = 1; i <= count; ++i) names.insert((*table)[i].name);
+  EXPECT_EQ(names.size(), 1001u);
+
+  f.folder.Write("F.GED", "");
+  DIRFETCH(f.dos, "*.TXT", std::string(1, '\0'), *table, count, status);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(status, kFetchDone);
+  EXPECT_EQ((*table)[1].name, "ONE     .TXT");
+  EXPECT_EQ((*table)[1].size, 1);
+
+  const std::pair<const char*, int> failures[] = {{"*.XYZ", 18}, {"NOSUCH\\*.*", 3}, {"A:*.*", 3}};
+  for (const auto& [spec, want] : failures) {
+    DIRFETCH(f.dos, spec, std::string(1, '\0'), *table, count, status);
+    EXPECT_EQ(count, 0) << spec;
+    EXPECT_EQ(status, want) << spec;
+  }
+}
+
+TEST(Dirfetch, ExactlyTheTableSize) {
+  test::DosFakes f;
+  for (int i = 0; i < 1001; ++i) f.folder.Write("F" + std::to_string(i), "");
+  auto table = std::make_unique<FileTable>();
+  std::int16_t count = 0, status = 0;
+  DIRFETCH(f.dos, "*", std::string(1, '\0'), *table, count, status);
+  EXPECT_EQ(count, 1001);
+  EXPECT_EQ(status, kFetchDone);
+}
+
+TEST(Dirfetch, HugeDirectoryListsTheFirstEntries) {
+  test::DosFakes f;
+  // Long names, so that every one needs an alias.
+  for (int i = 0; i < 100'000; ++i) {
+    const std::string name = (f.folder.path() / ("a long family name " + std::to_string(i) + ".ged")).string();
+    std::FILE* file = std::fopen(name.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+  }
+  auto table = std::make_unique<FileTable>();
+  std::int16_t count = 0, status = 0;
+  DIRFETCH(f.dos, "*.*", std::string(1, '\0'), *table, count, status);
+  EXPECT_EQ(count, 1001);
+  EXPECT_EQ(status, kFetchTableFull);
+  std::set<std::string> names;
+  for (int i = 1; i <= count; ++i) names.insert((*table)[i].name);
+  EXPECT_EQ(names.size(), 1001u);
+  // Every alias opens its own file.
+  platform::File file = f.dos.Open((*table)[1000].name, platform::File::Mode::kRead);
+  EXPECT_TRUE(file.IsOpen());
+}
+
+TEST(ScanDirectory, EmptyResultShowsTheMessageOnce) {
+  test::DosFakes f;
+  auto state = test::MakeState(f.services);
+  f.fake.keyboard.Type("x");
+  (*state->fileTable)[1].name = "OLD.TXT";
+  EXPECT_EQ(ScanDirectory(*state, "*.GED"), 0);
+  EXPECT_EQ(state->fileCount, 0);
+  ASSERT_EQ(f.fake.keyboard.snapshots.size(), 1u) << "one key wait";
+  EXPECT_EQ(test::TextRow(f.fake.keyboard.snapshots[0], 15, 25, 56), "No files found in this directory");
+  EXPECT_EQ(f.fake.keyboard.snapshots[0].At(15, 25).attr, 0x2F);
+  EXPECT_EQ(test::TextRow(f.fake.screen, 15, 25, 56), std::string(32, ' ')) << "the box is closed again";
+}
+
+TEST(ScanDirectory, EntriesComeBackUntagged) {
+  test::DosFakes f;
+  f.folder.Write("A.GED", "a");
+  f.folder.Write("B.GED", "b");
+  auto state = test::MakeState(f.services);
+  for (auto& e : *state->fileTable) e.tag = kTagMark;
+  EXPECT_EQ(ScanDirectory(*state, "*.GED"), 2);
+  EXPECT_EQ((*state->fileTable)[1].tag, ' ');
+  EXPECT_EQ((*state->fileTable)[2].tag, ' ');
+  EXPECT_TRUE(f.fake.keyboard.snapshots.empty()) << "no message";
+}
+
+}  // namespace
+}  // namespace kw::files

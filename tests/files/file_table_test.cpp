@@ -1,0 +1,160 @@
+#include "files/file_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "files_fixture.h"
+#include "support/screen_picture.h"
+
+namespace kw::files {
+namespace {
+
+void Fill(FileTable& t, const std::vector<std::string>& names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    t[i + 1] = FileEntry{};
+    t[i + 1].name = names[i];
+    t[i + 1].size = static_cast<std::int32_t>(i + 1);  // remembers where it came from
+  }
+}
+
+std::vector<std::string> Names(const FileTable& t, int n) {
+  std::vector<std::string> out;
+  for (int i = 1; i <= n; ++i) out.push_back(t[i].name);
+  return out;
+}
+
+TEST(SortFiles, ByNameAndByExtension) {
+  auto t = std::make_unique<FileTable>();
+  struct Case {
+    std::vector<std::string> before;
+    int key;
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {{"B       .GED", "A       .TXT", "AB      .GED"}, 1, {"A       .TXT", "AB      .GED", "B       .GED"}},
+      {{"A       .TXT", "AB      .GED", "B       .GED"}, 10, {"AB      .GED", "B       .GED", "A       .TXT"}},
+      {{"ZED     .GED", "NOEXT", "A       .B"}, 10, {"NOEXT", "A       .B", "ZED     .GED"}},  // no extension first
+      {{"NOEXT", "NOEXTS", "NO      .X"}, 1, {"NO      .X", "NOEXT", "NOEXTS"}},                // prefix is smaller
+      {{"X       .GED"}, 1, {"X       .GED"}},
+  };
+  for (const Case& c : cases) {
+    Fill(*t, c.before);
+    SortFiles(*t, static_cast<int>(c.before.size()), c.key);
+    EXPECT_EQ(Names(*t, static_cast<int>(c.before.size())), c.after) << c.before[0] << " key " << c.key;
+  }
+  // Zero rows: nothing is touched, not even row 1.
+  Fill(*t, {"B", "A"});
+  SortFiles(*t, 0, 1);
+  EXPECT_EQ(Names(*t, 2), (std::vector<std::string>{"B", "A"}));
+}
+
+TEST(SortFiles, StableAndTagsMoveAlong) {
+  auto t = std::make_unique<FileTable>();
+  Fill(*t, {"C       .GED", "A       .TXT", "B       .GED", "D       .TXT", "E       .GED"});
+  (*t)[2].tag = kTagMark;  // A.TXT
+  (*t)[5].tag = kTagMark;  // E.GED
+  SortFiles(*t, 5, 10);
+  EXPECT_EQ(Names(*t, 5), (std::vector<std::string>{"C       .GED", "B       .GED", "E       .GED", "A       .TXT",
+                                                     "D       .TXT"}));
+  const char tags[] = {' ', ' ', kTagMark, kTagMark, ' '};
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ((*t)[i].tag, tags[i - 1]) << i;
+  EXPECT_EQ((*t)[3].size, 5) << "the whole row moves";
+}
+
+TEST(FileTable, RefusedTypes) {
+  const std::pair<const char*, bool> cases[] = {
+      {"PROG    .EXE", true},  {"CMD     .COM", true}, {"TABLE   .DBF", true}, {"SHEET   .WK1", true},
+      {"X       .OBJ", true},  {"Y       .WK3", true}, {"FAMILY  .GED", false}, {"EXE", false},
+      {"A       .EX", false},  {"A       .XE", false}, {"A       .WK", false},  {"A       .TXT", false},
+  };
+  for (const auto& [name, refused] : cases) {
+    FileEntry e;
+    e.name = name;
+    EXPECT_EQ(IsRefusedType(e), refused) << name;
+  }
+  EXPECT_EQ(MinOf(19, 5), 5);
+  EXPECT_EQ(MinOf(-3, 2), -3);
+  EXPECT_EQ(MaxOf(-18, 1), 1);
+  EXPECT_EQ(MaxOf(7, 7), 7);
+}
+
+struct TagFixture : ::testing::Test {
+  test::DosFakes f;
+  std::unique_ptr<shell::AppState> state = test::MakeState(f.services);
+  void Load(const std::vector<std::string>& names) {
+    Fill(*state->fileTable, names);
+    state->fileCount = static_cast<std::int16_t>(names.size());
+    state->listTop = 1;
+    state->listBottom = MinOf(19, state->fileCount);
+    state->cursorIndex = 1;
+  }
+  std::string TagColumn() {
+    std::string s;
+    for (int r = 4; r < 4 + state->listBottom; ++r) s += static_cast<char>(f.fake.screen.At(r, 35).ch);
+    return s;
+  }
+};
+
+TEST_F(TagFixture, TogglesSkipRefusedTypes) {
+  Load({"PROG    .EXE", "A       .GED", "B       .GED"});
+  TagFiles(*state, 1, 1);  // T on PROG.EXE
+  EXPECT_EQ(state->taggedCount, 0);
+  EXPECT_EQ((*state->fileTable)[1].tag, ' ');
+  TagAllFiles(*state);  // Alt-T on PROG.EXE
+  EXPECT_EQ(state->taggedCount, 2);
+  EXPECT_EQ(TagColumn(), (std::string{' ', kTagMark, kTagMark}));
+  EXPECT_EQ(f.fake.screen.At(5, 35).attr, 0x27);
+  state->cursorIndex = 2;
+  TagFiles(*state, 2, 2);
+  EXPECT_EQ(state->taggedCount, 1);
+  EXPECT_EQ(TagColumn(), (std::string{' ', ' ', kTagMark}));
+}
+
+TEST_F(TagFixture, AltTTwiceTagsThenClears) {
+  Load({"A       .GED", "B       .GED", "C       .DBF"});
+  TagAllFiles(*state);
+  EXPECT_EQ(state->taggedCount, 2);
+  TagAllFiles(*state);
+  EXPECT_EQ(state->taggedCount, 0);
+  EXPECT_EQ(TagColumn(), "   ");
+}
+
+TEST_F(TagFixture, OneFileAltTThenT) {
+  Load({"A       .GED"});
+  (*state->fileTable)[1].tag = kTagMark;
+  state->taggedCount = 1;
+  TagAllFiles(*state);
+  EXPECT_EQ(state->taggedCount, 0);
+  TagFiles(*state, 1, 1);
+  EXPECT_EQ(state->taggedCount, 1);
+  EXPECT_EQ((*state->fileTable)[1].tag, kTagMark);
+}
+
+TEST_F(TagFixture, RangeKeepsTheCountTrue) {
+  Load({"A       .GED", "B       .GED", "C       .GED", "D       .GED"});
+  TagFiles(*state, 2, 2);  // cursor on 1, untagged: tags row 2
+  EXPECT_EQ(state->taggedCount, 1);
+  TagFiles(*state, 1, 4);  // rows already tagged are not counted twice
+  EXPECT_EQ(state->taggedCount, 4);
+  ClearTags(*state, 4);
+  EXPECT_EQ(state->taggedCount, 0);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ((*state->fileTable)[i].tag, ' ');
+}
+
+TEST_F(TagFixture, RedrawsOnlyTheVisibleRows) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 30; ++i) names.push_back("F" + std::to_string(100 + i) + "    .GED");
+  Load(names);
+  state->listTop = 10;
+  state->listBottom = 28;
+  state->cursorIndex = 12;
+  TagAllFiles(*state);
+  EXPECT_EQ(state->taggedCount, 30);
+  for (int r = 4; r <= 22; ++r) EXPECT_EQ(f.fake.screen.At(r, 35).ch, kTagMark) << r;
+  EXPECT_NE(f.fake.screen.At(23, 35).ch, kTagMark);
+}
+
+}  // namespace
+}  // namespace kw::files

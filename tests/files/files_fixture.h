@@ -1,0 +1,49 @@
+#pragma once
+// The program's state on fake services whose file system is the DOS view of
+// a scratch folder (drive C:'s root and the current directory).
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/dos_fs.h"
+#include "shell/state.h"
+#include "support/fake_services.h"
+
+namespace kw::test {
+
+struct DosFakes {
+  DosFakes() : dos(folder.path().string(), folder.path().string()) {}
+  TempDirectory folder;
+  FakeServices fake;
+  platform::DosFileSystem dos;
+  platform::Services services{fake.screen, fake.keyboard, fake.speaker, fake.clock, fake.memory, dos};
+};
+
+// A state ready for the file list: save buffer allocated.
+inline std::unique_ptr<shell::AppState> MakeState(platform::Services& services) {
+  auto state = std::make_unique<shell::AppState>(services);
+  state->ui.saveBuffer = std::make_unique<screen::ScreenSaveBuffer>();
+  return state;
+}
+
+// Sets the last-write time of `path` to the given local time.
+inline void SetLocalTime(const std::filesystem::path& path, int year, int month, int day, int hour, int minute,
+                         int second) {
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  tm.tm_isdst = -1;
+  const std::time_t t = std::mktime(&tm);
+  const struct timespec times[2] = {{t, 0}, {t, 0}};
+  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
+}  // namespace kw::test
