@@ -7,6 +7,7 @@
 // file; per record a flag byte and one WriteDbfValue per field in table order
 // (WriteEntry does this); FinishDbfFile after the last input file.
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "output/conversion.h"
@@ -28,6 +29,11 @@ void WriteDbfHeader(ConversionContext& context, const platform::Date& today);
 // Adds 1 to `dbfFieldIndex` and writes `value` as that field of the record:
 // left-aligned, filled with spaces or cut to the field's width.
 void WriteDbfValue(ConversionContext& context, int& dbfFieldIndex, std::string_view value);
+
+// The same, appending the field's bytes to `record` in place of the file (the
+// entry writer builds a whole record and writes it at once).
+void AppendDbfValue(const input::DbfFieldTable& fields, std::string& record, int& dbfFieldIndex,
+                    std::string_view value);
 
 // Writes 0x1A, puts the run's record count (all 32 bits) into bytes 4-7 of
 // the header, and closes the output file.

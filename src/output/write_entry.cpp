@@ -1,10 +1,11 @@
 #include "output/write_entry.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 
 #include "output/dbf_writer.h"
 #include "text/fields.h"
-#include "text/template.h"
 
 namespace kw::output {
 
@@ -51,25 +52,102 @@ void AppendQuoted(std::string& out, std::string_view value, bool first = false) 
   out += '"';
 }
 
+// A field template taken apart once: the literal text before each text
+// field, the field's width, and the literal text after the last field. The
+// writer fills it the way the template rules fill the template itself ("!"
+// is a text field one wide), without scanning the template per record.
+struct CompiledTemplate {
+  static constexpr std::size_t kMaxFields = 4;
+  std::string_view literal[kMaxFields];
+  std::size_t width[kMaxFields] = {};
+  std::size_t count = 0;
+  std::string_view tail;
+};
+
+constexpr CompiledTemplate CompileTemplate(std::string_view t) {
+  CompiledTemplate c;
+  std::size_t literalStart = 0;
+  std::size_t i = 0;
+  while (i < t.size()) {
+    std::size_t width = 0;
+    if (t[i] == '!') {
+      width = 1;
+    } else if (t[i] == '\\') {
+      std::size_t j = i + 1;
+      while (j < t.size() && t[j] == ' ') ++j;
+      if (j < t.size() && t[j] == '\\') width = j - i + 1;
+    }
+    if (width == 0) {
+      ++i;
+      continue;
+    }
+    c.literal[c.count] = t.substr(literalStart, i - literalStart);
+    c.width[c.count] = width;
+    ++c.count;
+    i += width;
+    literalStart = i;
+  }
+  c.tail = t.substr(literalStart);
+  return c;
+}
+
+// Appends the template filled with `values`, one per field.
+void AppendCompiled(std::string& out, const CompiledTemplate& c, std::initializer_list<std::string_view> values) {
+  std::size_t k = 0;
+  for (const std::string_view v : values) {
+    out.append(c.literal[k]);
+    const std::size_t taken = std::min(v.size(), c.width[k]);
+    out.append(v.data(), taken);
+    out.append(c.width[k] - taken, ' ');
+    ++k;
+  }
+  out.append(c.tail);
+}
+
+constexpr const LineTemplates& kLine = kFormattedLineTemplates;
+constexpr CompiledTemplate kEventPiece = CompileTemplate(kLine.event);
+constexpr CompiledTemplate kNamePiece = CompileTemplate(kLine.names);
+constexpr CompiledTemplate kParentPiece = CompileTemplate(kLine.parents);
+constexpr CompiledTemplate kSpousePiece = CompileTemplate(kLine.spouse);
+constexpr CompiledTemplate kDatePieces[3] = {CompileTemplate(kLine.date[0]), CompileTemplate(kLine.date[1]),
+                                             CompileTemplate(kLine.date[2])};
+constexpr CompiledTemplate kChurchPiece = CompileTemplate(kLine.churchParish);
+constexpr CompiledTemplate kCountyPiece = CompileTemplate(kLine.countyCountry);
+constexpr CompiledTemplate kRelativePiece = CompileTemplate(kLine.relative);
+constexpr CompiledTemplate kSourcePiece = CompileTemplate(kLine.source);
+static_assert(kNamePiece.count == 3 && kNamePiece.width[0] == 1 && kNamePiece.width[1] == 15 &&
+              kNamePiece.width[2] == 22 && kNamePiece.literal[1] == "  ");
+static_assert(kDatePieces[0].count == 3 && kDatePieces[0].width[2] == 7 && kDatePieces[0].literal[2] == " ");
+static_assert(kEventPiece.width[0] == 3 && kEventPiece.tail == "  " && kSourcePiece.width[0] == 50);
+
+// The position of "<ABT" in `date`, compared without regard to case.
+std::size_t FindAbout(std::string_view date) {
+  constexpr std::string_view kAbout = "<ABT";
+  for (std::size_t i = 0; i + kAbout.size() <= date.size(); ++i) {
+    std::size_t k = 0;
+    while (k < kAbout.size() && (date[i + k] == kAbout[k] || date[i + k] == LowerAscii(kAbout[k]))) ++k;
+    if (k == kAbout.size()) return i;
+  }
+  return std::string::npos;
+}
+
 void WriteFormattedLine(ConversionContext& context, const EntryValues& e, const PlaceParts& place,
                         const DateParts& date) {
   std::string& line = context.recordBuffer;
   line.clear();
-  text::AppendTemplate(line, R"(\ \  )", {e.eventType});
-  text::AppendTemplate(line, R"(!  \             \\                    \)", {e.sex, e.surname, e.firstName});
-  text::AppendTemplate(line, R"(\                       \\                       \)", {e.father, e.mother});
-  text::AppendTemplate(line, R"(\                        \)", {e.spouse});
-  switch (context.dateForm) {
-    case 0: text::AppendTemplate(line, R"(\\ \ \ \     \)", {date.dayText, date.monthText, date.yearText}); break;
-    case 1: text::AppendTemplate(line, R"(\         \)", {date.dateText}); break;
-    default: text::AppendTemplate(line, R"(\      \)", {date.dateText}); break;
+  AppendCompiled(line, kEventPiece, {e.eventType});
+  AppendCompiled(line, kNamePiece, {e.sex, e.surname, e.firstName});
+  AppendCompiled(line, kParentPiece, {e.father, e.mother});
+  AppendCompiled(line, kSpousePiece, {e.spouse});
+  if (context.dateForm == 0) {
+    AppendCompiled(line, kDatePieces[0], {date.dayText, date.monthText, date.yearText});
+  } else {
+    AppendCompiled(line, kDatePieces[context.dateForm == 1 ? 1 : 2], {date.dateText});
   }
-  text::AppendTemplate(line, R"(\                                 \\                            \)",
-                       {place.church, place.parish});
-  text::AppendTemplate(line, R"(\             \\             \)", {place.county, place.country});
-  text::AppendTemplate(line, R"(\                  \)", {e.relative});
-  if (context.sourceOption == kSourceIncluded)
-    text::AppendTemplate(line, R"(\                                                \)", {e.source});
+  AppendCompiled(line, kChurchPiece, {place.church, place.parish});
+  AppendCompiled(line, kCountyPiece, {place.county, place.country});
+  AppendCompiled(line, kRelativePiece, {e.relative});
+  if (context.sourceOption == kSourceIncluded) AppendCompiled(line, kSourcePiece, {e.source});
   line += "\r\n";
   context.output.Write(line);
 }
@@ -97,21 +175,22 @@ void WriteCommaLine(ConversionContext& context, const EntryValues& e, const Plac
 
 void WriteDbfRecord(ConversionContext& context, const EntryValues& e, const PlaceParts& place,
                     const DateParts& date) {
-  const unsigned char flag = kDbfRecordLive;
-  context.output.Write(&flag, 1);
+  std::string& record = context.recordBuffer;
+  record.assign(1, static_cast<char>(kDbfRecordLive));
   int dbfFieldIndex = 0;
+  auto put = [&](std::string_view value) { AppendDbfValue(context.dbfFields, record, dbfFieldIndex, value); };
   for (const std::string* v : {&e.eventType, &e.sex, &e.surname, &e.firstName, &e.father, &e.mother, &e.spouse})
-    WriteDbfValue(context, dbfFieldIndex, *v);
+    put(*v);
   if (context.dateForm == 0) {
-    WriteDbfValue(context, dbfFieldIndex, date.dayText);
-    WriteDbfValue(context, dbfFieldIndex, date.monthText);
-    WriteDbfValue(context, dbfFieldIndex, date.yearText);
+    put(date.dayText);
+    put(date.monthText);
+    put(date.yearText);
   } else {
-    WriteDbfValue(context, dbfFieldIndex, date.dateText);
+    put(date.dateText);
   }
-  for (const std::string* v : {&place.church, &place.parish, &place.county, &place.country, &e.relative})
-    WriteDbfValue(context, dbfFieldIndex, *v);
-  if (context.sourceOption == kSourceIncluded) WriteDbfValue(context, dbfFieldIndex, e.source);
+  for (const std::string* v : {&place.church, &place.parish, &place.county, &place.country, &e.relative}) put(*v);
+  if (context.sourceOption == kSourceIncluded) put(e.source);
+  context.output.Write(record);
 }
 
 }  // namespace
@@ -145,7 +224,7 @@ PlaceParts SplitPlace(std::string& place) {
 }
 
 DateParts SplitDate(std::string& date, int dateForm) {
-  const std::size_t abt = text::ToUpper(date).find("<ABT");
+  const std::size_t abt = FindAbout(date);
   if (abt != std::string::npos) date = date.substr(abt + 1, 8);
 
   std::string field;

@@ -2,6 +2,7 @@
 // The entry writer: one event entry becomes one record of the output file in
 // the run's output form, and is counted.
 #include <string>
+#include <string_view>
 
 #include "output/conversion.h"
 
@@ -27,6 +28,34 @@ struct EntryValues {
 // output file in the run's form (formatted text, comma-delimited or a DBF
 // record). Write failures throw RunError; the count has then already grown.
 void WriteEntry(ConversionContext& context, EntryValues& entry);
+
+// The field templates of the formatted text line, in their order on the
+// line: event code; sex, surname, given names; father, mother; spouse; the
+// date (one template per date form); church, parish; county, country;
+// relative; and the source when it is included.
+struct LineTemplates {
+  std::string_view event;
+  std::string_view names;
+  std::string_view parents;
+  std::string_view spouse;
+  std::string_view date[3];
+  std::string_view churchParish;
+  std::string_view countyCountry;
+  std::string_view relative;
+  std::string_view source;
+};
+
+inline constexpr LineTemplates kFormattedLineTemplates = {
+    R"(\ \  )",
+    R"(!  \             \\                    \)",
+    R"(\                       \\                       \)",
+    R"(\                        \)",
+    {R"(\\ \ \ \     \)", R"(\         \)", R"(\      \)"},
+    R"(\                                 \\                            \)",
+    R"(\             \\             \)",
+    R"(\                  \)",
+    R"(\                                                \)",
+};
 
 // The four parts of a place, each empty unless SplitPlace sets it.
 struct PlaceParts {

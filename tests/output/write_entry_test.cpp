@@ -8,6 +8,7 @@
 
 #include "output/dbf_writer.h"
 #include "output/output_fixture.h"
+#include "text/template.h"
 
 namespace kw::output {
 namespace {
@@ -135,6 +136,51 @@ TEST(WriteEntry, FormattedLineColumnsForEveryDateForm) {
       const std::size_t lengths[2][3] = {{250, 247, 244}, {300, 297, 294}};
       EXPECT_EQ(expected.size(), lengths[source - 4][form] + 2);
       EXPECT_EQ(run.context.recordCount, 1);
+    }
+  }
+}
+
+// The formatted line is the field templates filled with the entry's values.
+TEST(WriteEntry, FormattedLineIsTheTemplatesFilled) {
+  const LineTemplates& t = kFormattedLineTemplates;
+  std::vector<EntryValues> entries(3);
+  entries[0] = Christening();
+  entries[1].eventType = "Mar";
+  entries[1].sex = "FEMALE";
+  entries[1].surname = std::string(40, 'S');
+  entries[1].firstName = std::string(40, 'g');
+  entries[1].father = std::string(30, 'f');
+  entries[1].mother = std::string(30, 'm');
+  entries[1].spouse = std::string(30, 'p');
+  entries[1].date = "12 MAR 1888 and more";
+  entries[1].place = std::string(40, 'c') + "," + std::string(40, 'p') + "," + std::string(20, 'y') + "," +
+                     std::string(20, 'n');
+  entries[1].relative = std::string(30, 'r');
+  entries[1].source = std::string(70, 'z');
+  for (std::int16_t form = 0; form <= 2; ++form) {
+    for (const EntryValues& original : entries) {
+      SCOPED_TRACE("date form " + std::to_string(form) + ", surname " + original.surname);
+      WriterRun run(kFormatAscii, form, 5);
+      EntryValues e = original;
+      WriteEntry(run.context, e);
+      std::string place = original.place, date = original.date;
+      const PlaceParts p = SplitPlace(place);
+      const DateParts d = SplitDate(date, form);
+      std::string expected;
+      text::AppendTemplate(expected, t.event, {e.eventType});
+      text::AppendTemplate(expected, t.names, {e.sex, e.surname, e.firstName});
+      text::AppendTemplate(expected, t.parents, {e.father, e.mother});
+      text::AppendTemplate(expected, t.spouse, {e.spouse});
+      if (form == 0) {
+        text::AppendTemplate(expected, t.date[0], {d.dayText, d.monthText, d.yearText});
+      } else {
+        text::AppendTemplate(expected, t.date[form], {d.dateText});
+      }
+      text::AppendTemplate(expected, t.churchParish, {p.church, p.parish});
+      text::AppendTemplate(expected, t.countyCountry, {p.county, p.country});
+      text::AppendTemplate(expected, t.relative, {e.relative});
+      text::AppendTemplate(expected, t.source, {e.source});
+      EXPECT_EQ(run.Bytes(), expected + "\r\n");
     }
   }
 }
