@@ -8,6 +8,12 @@
 
 namespace kw::shell {
 
+struct AppState;
+
 int RunProgram(platform::Services& services, std::string_view commandTail);
+
+// The same on a state the caller owns (and can look at afterwards); the
+// state must be fresh, built on the services the program is to run on.
+int RunProgram(AppState& state, std::string_view commandTail);
 
 }  // namespace kw::shell

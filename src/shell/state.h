@@ -3,6 +3,7 @@
 // owned by the shell for one run of the program and passed to whatever needs
 // it. There are no other globals, so a test can run the program many times.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,11 @@ struct AppState {
   // The current conversion run.
   std::string outputFormat;
   std::int32_t recordCount = 0;
+
+  // Called with every key the main loop reads, before the key is dispatched.
+  // A test sets it to act from inside the loop, e.g. to throw a RunError as a
+  // failing key handler would.
+  std::function<void(AppState&, const std::string& key)> keyHook;
 };
 
 }  // namespace kw::shell

@@ -1,0 +1,35 @@
+#include "shell/command_line.h"
+
+#include "text/fields.h"
+
+namespace kw::shell {
+
+namespace {
+
+bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
+
+}  // namespace
+
+CommandLine ReadCommandLine(std::string_view commandTail) {
+  CommandLine result;
+  std::string tail = " " + text::ToUpper(commandTail) + " ";
+  if (const auto at = tail.find("/I"); at != std::string::npos) {
+    result.writeGedList = true;
+    tail.erase(at, 2);
+  }
+  result.inputSpec = std::string(text::Trim(tail));
+  if (result.inputSpec.empty()) {
+    result.inputSpec = "*.*";
+  } else if (result.inputSpec.size() == 2 && result.inputSpec[1] == ':') {
+    result.inputSpec += "*.*";
+  }
+  const std::string& spec = result.inputSpec;
+  if (const auto slash = spec.rfind('\\'); slash != std::string::npos) {
+    result.inputPath = spec.substr(0, slash + 1);
+  } else if (spec.size() >= 2 && IsLetter(spec[0]) && spec[1] == ':') {
+    result.inputPath = spec.substr(0, 2);
+  }
+  return result;
+}
+
+}  // namespace kw::shell

@@ -1,0 +1,16 @@
+#pragma once
+// Reading the DOS command tail: the input file specification and "/I".
+#include <string>
+#include <string_view>
+
+namespace kw::shell {
+
+struct CommandLine {
+  bool writeGedList = false;  // "/I" (any case) was given
+  std::string inputSpec;      // upper case, "*.*" by default, "A:*.*" for a bare drive
+  std::string inputPath;      // up to the last backslash, else a drive prefix, else empty
+};
+
+CommandLine ReadCommandLine(std::string_view commandTail);
+
+}  // namespace kw::shell

@@ -1,0 +1,22 @@
+#pragma once
+// The pieces of the start-up that tests look at one by one.
+namespace kw::shell {
+
+struct AppState;
+
+// Free memory the work tables need, in bytes.
+inline constexpr long kRequiredMemory = 128000;
+
+// Palette and window style from monitorType: colour (6) darkens the
+// background, panels and title bars; monochrome (7) makes light grey on black
+// with single-line frames and no shadow. A refused palette change leaves the
+// rest undone.
+void SetUpColours(AppState& state);
+
+// The title window with the banner, the two title lines and the credits.
+void DrawTitleScreen(AppState& state);
+
+// The banner and Actions windows and the file window titled with inputSpec.
+void DrawMainScreen(AppState& state);
+
+}  // namespace kw::shell
