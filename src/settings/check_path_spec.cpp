@@ -1,0 +1,109 @@
+#include "settings/check_path_spec.h"
+
+#include <optional>
+
+#include "platform/dos_fs.h"
+#include "screen/primitives.h"
+#include "screen/prompts.h"
+#include "shell/error_box.h"
+#include "shell/state.h"
+#include "text/fields.h"
+
+namespace kw::settings {
+
+namespace {
+
+constexpr int kValueColumn = 42;
+constexpr std::size_t kValueWidth = 26;
+
+bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+
+}  // namespace
+
+PathSpecSplit SplitPathSpec(std::string_view typed, bool isInput, const PathChecks& checks) {
+  std::string spec = text::ToUpper(text::Trim(typed));
+  if (isInput && !HasWildcard(spec)) {
+    if (spec.empty() || spec.back() != '\\') spec += '\\';
+    spec += "*.*";
+  }
+
+  PathSpecSplit out;
+  std::string drive, rest, directory, separator, pattern;
+  if (spec.size() >= 2 && spec[1] == ':') {
+    drive = spec.substr(0, 2);
+    out.driveAnswer = checks.drive ? checks.drive(spec[0]) : 0;
+    rest = std::string(text::TrimRight(std::string_view(spec).substr(2)));
+    if (rest.empty() || rest[0] != '\\') rest.insert(rest.begin(), '\\');
+  } else {
+    rest = spec;
+  }
+
+  if (out.driveAnswer == 0) {
+    if ((isInput && rest == "\\*.*") || (!isInput && rest == "\\")) {
+      separator = "\\";
+      pattern = "*.*";
+    } else if (!rest.empty()) {
+      const auto first = rest.find('\\', 1);
+      if (first == std::string::npos && !HasWildcard(rest)) {
+        directory = rest;
+        separator = "\\";
+        pattern = "*.*";
+      } else if (first == std::string::npos) {
+        // A pattern straight in the root (\*.GED): the path names that root,
+        // so conversion opens the files the list shows.
+        if (rest[0] == '\\') {
+          separator = "\\";
+          pattern = rest.substr(1);
+        } else {
+          pattern = rest;
+        }
+      } else if (first == rest.size() - 1) {
+        directory = rest.substr(0, first);
+        separator = "\\";
+      } else {
+        const auto last = rest.rfind('\\');
+        directory = rest.substr(0, last);
+        pattern = rest.substr(last + 1);
+        separator = "\\";
+      }
+      if (!(drive + directory).empty() && checks.directory) out.directoryAnswer = checks.directory(drive + directory);
+    } else {
+      separator = "\\";
+    }
+  }
+  out.spec = drive + directory + separator + pattern;
+  out.path = drive + directory + separator;
+  return out;
+}
+
+void CheckPathSpec(shell::AppState& state, std::string& spec, std::string& path, std::int16_t& result, int row) {
+  auto* dos = dynamic_cast<platform::DosFileSystem*>(&state.services.files);
+  std::optional<platform::DosFileSystem> local;
+  if (dos == nullptr) dos = &local.emplace();
+  const PathChecks checks{[dos](char letter) { return dos->DriveCheck(letter); },
+                          [dos](const std::string& name) { return dos->DirectoryCheck(name); }};
+  const PathSpecSplit split = SplitPathSpec(spec, row == kInputSpecRow, checks);
+  spec = split.spec;
+  path = split.path;
+
+  screen::Ui& ui = state.ui;
+  if (split.driveAnswer != 0 || split.directoryAnswer != 0) {
+    shell::ErrorBox(ui, 1);
+    const char* message = split.driveAnswer == 3                           ? "  Invalid drive"
+                          : split.driveAnswer != 0                      ? "   Drive not ready"
+                                                                                : "Directory not found";
+    ui.screen.ShowCursor(false);
+    screen::PutText(ui, message, 15, 30, screen::MakeAttribute(15, 2));
+    screen::WaitForKey(ui);
+    shell::ErrorBox(ui, 2);
+    result = -1;
+    return;
+  }
+  result = 0;
+  // The value is shown in its 26 columns; a longer one is cut there, so that
+  // nothing is written outside the window.
+  const std::string& shown = row == kInputSpecRow ? split.spec : split.path;
+  screen::PutText(ui, text::FixedField(shown, kValueWidth), row, kValueColumn, screen::MakeAttribute(15, 2));
+}
+
+}  // namespace kw::settings

@@ -1,0 +1,43 @@
+#pragma once
+// Checking a typed input file spec or output path: normalise it, split it
+// into drive, directory and file pattern, check the drive and the directory.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kw::shell { struct AppState; }
+
+namespace kw::settings {
+
+inline constexpr int kInputSpecRow = 9;
+inline constexpr int kOutputPathRow = 10;
+
+// The two checks, as the file system answers them: the drive check of a
+// drive letter (0 usable, 1 or 2 not ready, 3 no such drive) and the
+// directory check of drive plus directory (0 found, else an error number).
+struct PathChecks {
+  std::function<int(char)> drive;
+  std::function<int(const std::string&)> directory;
+};
+
+struct PathSpecSplit {
+  std::string spec;  // drive + directory + separator + file pattern
+  std::string path;  // drive + directory + separator
+  int driveAnswer = 0;
+  int directoryAnswer = 0;
+};
+
+// The pure part of CheckPathSpec: normalises `typed` (blanks trimmed,
+// capitals; an input spec without wildcards is taken as a directory),
+// splits it and runs the checks that apply.
+PathSpecSplit SplitPathSpec(std::string_view typed, bool isInput, const PathChecks& checks);
+
+// CheckPathSpec: `spec` gets the normalised spec, `path` the drive, directory
+// and separator (the two may be the same variable; it ends up holding the
+// path). On a failed check the error box reports it and `result` is -1;
+// otherwise `result` is 0 and the new spec (row 9) or path (row 10) is shown
+// at that row from column 42.
+void CheckPathSpec(shell::AppState& state, std::string& spec, std::string& path, std::int16_t& result, int row);
+
+}  // namespace kw::settings

@@ -1,0 +1,216 @@
+#include "settings/file_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../files/files_fixture.h"
+#include "settings/check_path_spec.h"
+#include "support/screen_picture.h"
+
+namespace kw::settings {
+namespace {
+
+struct Recorded {
+  std::vector<std::string> checks;
+  int driveAnswer = 0;
+  int dirAnswer = 0;
+  PathChecks Checks() {
+    return {[this](char d) {
+              checks.push_back(std::string("drive ") + d);
+              return driveAnswer;
+            },
+            [this](const std::string& dir) {
+              checks.push_back("directory " + dir);
+              return dirAnswer;
+            }};
+  }
+};
+
+TEST(SplitPathSpec, WorkedResults) {
+  struct Case {
+    const char* typed;
+    bool input;
+    const char* spec;
+    const char* path;
+    std::vector<std::string> checks;
+  };
+  const Case cases[] = {
+      {"c:\\igi", true, "C:\\IGI\\*.*", "C:\\IGI\\", {"drive C", "directory C:\\IGI"}},
+      {"C:\\IGI", true, "C:\\IGI\\*.*", "C:\\IGI\\", {"drive C", "directory C:\\IGI"}},
+      {"C:", true, "C:\\*.*", "C:\\", {"drive C"}},
+      {"DATA", true, "DATA\\*.*", "DATA\\", {"directory DATA"}},
+      {"*.GED", true, "*.GED", "", {}},
+      {"C:\\DATA\\OUT", false, "C:\\DATA\\OUT", "C:\\DATA\\", {"drive C", "directory C:\\DATA"}},
+      {"C:\\DATA\\", false, "C:\\DATA\\", "C:\\DATA\\", {"drive C", "directory C:\\DATA"}},
+      {"A:", false, "A:\\*.*", "A:\\", {"drive A"}},
+      // Edge cases.
+      {"C:DATA", true, "C:\\DATA\\*.*", "C:\\DATA\\", {"drive C", "directory C:\\DATA"}},  // from the root
+      {"", true, "\\*.*", "\\", {}},                    // I then Enter: the root of the current drive
+      {"   ", false, "\\", "\\", {}},                   // O then blanks
+      {"  data\\*.ged  ", true, "DATA\\*.GED", "DATA\\", {"directory DATA"}},
+      {"C:\\A\\B\\*.GED", true, "C:\\A\\B\\*.GED", "C:\\A\\B\\", {"drive C", "directory C:\\A\\B"}},
+      {"C:\\DATA", false, "C:\\DATA\\*.*", "C:\\DATA\\", {"drive C", "directory C:\\DATA"}},
+      {"NOTES.TXT", true, "NOTES.TXT\\*.*", "NOTES.TXT\\", {"directory NOTES.TXT"}},
+      // A pattern straight in a root keeps the root as its path.
+      {"C:\\*.GED", true, "C:\\*.GED", "C:\\", {"drive C", "directory C:"}},
+      {"\\*.GED", true, "\\*.GED", "\\", {}},
+  };
+  for (const Case& c : cases) {
+    Recorded r;
+    const PathSpecSplit s = SplitPathSpec(c.typed, c.input, r.Checks());
+    EXPECT_EQ(s.spec, c.spec) << c.typed;
+    EXPECT_EQ(s.path, c.path) << c.typed;
+    EXPECT_EQ(r.checks, c.checks) << c.typed;
+  }
+}
+
+TEST(SplitPathSpec, FailedChecks) {
+  Recorded badDrive;
+  badDrive.driveAnswer = 3;
+  PathSpecSplit s = SplitPathSpec("A:\\IGI", true, badDrive.Checks());
+  EXPECT_EQ(s.spec, "A:");  // the drive alone: nothing is split
+  EXPECT_EQ(s.path, "A:");
+  EXPECT_EQ(badDrive.checks, std::vector<std::string>{"drive A"});
+  Recorded noDir;
+  noDir.dirAnswer = 3;
+  s = SplitPathSpec("C:\\NOPE", true, noDir.Checks());
+  EXPECT_EQ(s.spec, "C:\\NOPE\\*.*");
+  EXPECT_EQ(s.directoryAnswer, 3);
+}
+
+struct PathsFixture : ::testing::Test {
+  void SetUp() override {
+    std::filesystem::create_directories(f.folder.path() / "IGI");
+    std::filesystem::create_directories(f.folder.path() / "DATA");
+    f.folder.Write("NOTES.TXT", "n");
+  }
+  test::DosFakes f;
+  std::unique_ptr<shell::AppState> state = test::MakeState(f.services);
+  // The screen while the program waited for its n-th key (from 0).
+  const platform::Screen& Seen(std::size_t n) { return f.fake.keyboard.snapshots.at(n); }
+  int Run() {
+    try {
+      return ShowFilePaths(*state);
+    } catch (const test::KeysExhausted&) {
+      ADD_FAILURE() << "the screen did not end with Esc";
+      return -1;
+    }
+  }
+};
+
+TEST_F(PathsFixture, LayoutAndEscLeavesEverything) {
+  state->inputSpec = "*.GED";
+  const platform::Screen before = f.fake.screen;
+  f.fake.keyboard.Push(test::kF1).Type("xq").Push(test::kEsc);
+  EXPECT_EQ(Run(), 0);
+  const platform::Screen& s = Seen(0);
+  EXPECT_EQ(test::TextRow(s, 7, 14, 67).find("Display or Set File Paths"), 14u);
+  auto padded = [](std::string t) {
+    t.resize(52, ' ');
+    return t;
+  };
+  EXPECT_EQ(test::TextRow(s, 9, 16, 67), padded("Current input file spec  :*.GED"));
+  EXPECT_EQ(test::TextRow(s, 10, 16, 67), padded("Current output file path :Current Directory"));
+  EXPECT_EQ(test::TextRow(s, 12, 16, 38), "Set Input file spec   :");
+  EXPECT_EQ(test::TextRow(s, 16, 16, 26), "Esc to exit");
+  EXPECT_EQ(s.At(12, 20).attr, 0x2A);
+  EXPECT_EQ(s.At(16, 18).attr, 0x2A);
+  EXPECT_EQ(s.At(16, 19).attr, 0x27);
+  EXPECT_EQ(s.At(9, 42).attr, 0x2F);
+  EXPECT_TRUE(f.fake.screen.Cells() == before.Cells()) << "the window is closed again";
+  EXPECT_EQ(state->inputSpec, "*.GED");
+}
+
+TEST_F(PathsFixture, InputSpecAcceptedAndRescanned) {
+  f.fake.keyboard.Type("i").Type("c:\\igi\r").Push(test::kEsc);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(state->inputSpec, "C:\\IGI\\*.*");
+  EXPECT_EQ(state->inputPath, "C:\\IGI\\");
+  EXPECT_EQ(test::TextRow(Seen(8), 9, 42, 67), "C:\\IGI\\*.*                ");
+}
+
+TEST_F(PathsFixture, SameSpecAgainDoesNotRescan) {
+  state->inputSpec = "DATA\\*.*";
+  state->inputPath = "old";
+  f.fake.keyboard.Type("IDATA\r").Push(test::kEsc);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(state->inputPath, "DATA\\");
+}
+
+TEST_F(PathsFixture, IThenEnterListsTheRoot) {
+  f.fake.keyboard.Type("I\r").Push(test::kEsc);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(state->inputSpec, "\\*.*");
+  EXPECT_EQ(state->inputPath, "\\");
+}
+
+TEST_F(PathsFixture, UnknownDriveAndMissingDirectory) {
+  struct Case {
+    const char* typed;
+    const char* message;
+    const char* specAfter;
+  };
+  const Case cases[] = {
+      {"A:\\IGI\r", "  Invalid drive", "A:"},
+      {"Q:\r", "  Invalid drive", "Q:"},
+      {"C:\\NOPE\r", "Directory not found", "C:\\NOPE\\*.*"},
+      {"NOPE\\*.GED\r", "Directory not found", "NOPE\\*.GED"},
+  };
+  for (const Case& c : cases) {
+    test::DosFakes g;
+    auto st = test::MakeState(g.services);
+    st->inputPath = "KEPT\\";
+    const std::string typed = c.typed;
+    g.fake.keyboard.Type("I").Type(typed).Type(" ").Push(test::kEsc);
+    EXPECT_EQ(ShowFilePaths(*st), 1) << c.typed;
+    // The key wait after the message: 1 for I, the typed keys, then the message.
+    const platform::Screen& s = g.fake.keyboard.snapshots.at(1 + typed.size());
+    EXPECT_EQ(test::TextRow(s, 15, 30, 29 + std::string(c.message).size()), c.message) << c.typed;
+    EXPECT_EQ(test::TextRow(s, 12, 20, 60).find("Error"), 18u) << c.typed;
+    EXPECT_EQ(st->inputSpec, c.specAfter);
+    EXPECT_EQ(st->inputPath, "KEPT\\") << "kept after a failed check";
+  }
+}
+
+TEST_F(PathsFixture, OutputPath) {
+  state->outputPath = "OLD\\";
+  f.fake.keyboard.Type("oc:\\data\\out\r");
+  f.fake.keyboard.Type("O\r");
+  f.fake.keyboard.Type("O   \r");
+  f.fake.keyboard.Type("OA:\r").Type(" ");
+  f.fake.keyboard.Push(test::kEsc);
+  std::vector<std::string> seen;
+  f.fake.keyboard.beforeRead = [&](int) { seen.push_back(state->outputPath); };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(seen.at(13), "C:\\DATA\\");  // after the first O
+  EXPECT_EQ(test::TextRow(Seen(13), 10, 42, 67), "C:\\DATA\\                  ");
+  EXPECT_EQ(seen.at(15), "");  // O then Enter: the current directory again
+  EXPECT_EQ(test::TextRow(Seen(15), 10, 42, 67), "Current Directory         ");
+  EXPECT_EQ(seen.at(20), "\\");  // O then blanks
+  EXPECT_EQ(test::TextRow(Seen(20), 10, 42, 67), "\\                         ");
+  EXPECT_EQ(state->outputPath, "\\") << "a failed check keeps the old path";
+  EXPECT_EQ(test::TextRow(Seen(24), 15, 30, 44), "  Invalid drive");
+  EXPECT_EQ(test::TextRow(Seen(25), 10, 42, 67), "\\                         ") << "not shown";
+}
+
+TEST_F(PathsFixture, AFileNamedLikeADirectoryPasses) {
+  f.fake.keyboard.Type("Inotes.txt\r").Push(test::kEsc);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(state->inputSpec, "NOTES.TXT\\*.*");
+  EXPECT_EQ(state->inputPath, "NOTES.TXT\\");
+}
+
+TEST_F(PathsFixture, LongValuesStayInsideTheWindow) {
+  std::filesystem::create_directories(f.folder.path() / "ABCDEFGH/IJKLMNOP/QRSTUVW");
+  f.fake.keyboard.Type("I\\ABCDEFGH\\IJKLMNOP\\QRSTUVWX\r").Push(test::kEsc);
+  const platform::Screen before = f.fake.screen;
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(state->inputSpec, "\\ABCDEFGH\\IJKLMNOP\\QRSTUVW\\*.*");  // 26 typed characters
+  EXPECT_TRUE(f.fake.screen.Cells() == before.Cells()) << "nothing is left outside the window";
+}
+
+}  // namespace
+}  // namespace kw::settings
