@@ -91,18 +91,22 @@ constexpr CompiledTemplate CompileTemplate(std::string_view t) {
   return c;
 }
 
-// Appends the template filled with `values`, one per field.
-void AppendCompiled(std::string& out, const CompiledTemplate& c, std::initializer_list<std::string_view> values) {
+// Writes the template filled with `values`, one per field, at `at`; returns
+// the end of what was written.
+char* PutCompiled(char* at, const CompiledTemplate& c, std::initializer_list<std::string_view> values) {
   std::size_t k = 0;
   for (const std::string_view v : values) {
-    out.append(c.literal[k]);
+    at = std::copy(c.literal[k].begin(), c.literal[k].end(), at);
     const std::size_t taken = std::min(v.size(), c.width[k]);
-    out.append(v.data(), taken);
-    out.append(c.width[k] - taken, ' ');
+    at = std::copy_n(v.data(), taken, at);
+    at = std::fill_n(at, c.width[k] - taken, ' ');
     ++k;
   }
-  out.append(c.tail);
+  return std::copy(c.tail.begin(), c.tail.end(), at);
 }
+
+// The longest formatted line, with the source and its line end.
+constexpr std::size_t kLongestLine = 302;
 
 constexpr const LineTemplates& kLine = kFormattedLineTemplates;
 constexpr CompiledTemplate kEventPiece = CompileTemplate(kLine.event);
@@ -120,6 +124,19 @@ static_assert(kNamePiece.count == 3 && kNamePiece.width[0] == 1 && kNamePiece.wi
 static_assert(kDatePieces[0].count == 3 && kDatePieces[0].width[2] == 7 && kDatePieces[0].literal[2] == " ");
 static_assert(kEventPiece.width[0] == 3 && kEventPiece.tail == "  " && kSourcePiece.width[0] == 50);
 
+constexpr std::size_t TemplateLength(const CompiledTemplate& c) {
+  std::size_t n = c.tail.size();
+  for (std::size_t k = 0; k < c.count; ++k) n += c.literal[k].size() + c.width[k];
+  return n;
+}
+// The longest line: date form 0 with the source, 300 characters and CR LF.
+static_assert(TemplateLength(kEventPiece) + TemplateLength(kNamePiece) + TemplateLength(kParentPiece) +
+                  TemplateLength(kSpousePiece) + TemplateLength(kDatePieces[0]) + TemplateLength(kChurchPiece) +
+                  TemplateLength(kCountyPiece) + TemplateLength(kRelativePiece) + TemplateLength(kSourcePiece) + 2 ==
+              kLongestLine);
+static_assert(TemplateLength(kDatePieces[0]) == 14 && TemplateLength(kDatePieces[1]) == 11 &&
+              TemplateLength(kDatePieces[2]) == 8);
+
 // The position of "<ABT" in `date`, compared without regard to case.
 std::size_t FindAbout(std::string_view date) {
   constexpr std::string_view kAbout = "<ABT";
@@ -134,22 +151,25 @@ std::size_t FindAbout(std::string_view date) {
 void WriteFormattedLine(ConversionContext& context, const EntryValues& e, const PlaceParts& place,
                         const DateParts& date) {
   std::string& line = context.recordBuffer;
-  line.clear();
-  AppendCompiled(line, kEventPiece, {e.eventType});
-  AppendCompiled(line, kNamePiece, {e.sex, e.surname, e.firstName});
-  AppendCompiled(line, kParentPiece, {e.father, e.mother});
-  AppendCompiled(line, kSpousePiece, {e.spouse});
+  if (line.size() < kLongestLine) line.resize(kLongestLine);
+  char* const start = line.data();
+  char* at = start;
+  at = PutCompiled(at, kEventPiece, {e.eventType});
+  at = PutCompiled(at, kNamePiece, {e.sex, e.surname, e.firstName});
+  at = PutCompiled(at, kParentPiece, {e.father, e.mother});
+  at = PutCompiled(at, kSpousePiece, {e.spouse});
   if (context.dateForm == 0) {
-    AppendCompiled(line, kDatePieces[0], {date.dayText, date.monthText, date.yearText});
+    at = PutCompiled(at, kDatePieces[0], {date.dayText, date.monthText, date.yearText});
   } else {
-    AppendCompiled(line, kDatePieces[context.dateForm == 1 ? 1 : 2], {date.dateText});
+    at = PutCompiled(at, kDatePieces[context.dateForm == 1 ? 1 : 2], {date.dateText});
   }
-  AppendCompiled(line, kChurchPiece, {place.church, place.parish});
-  AppendCompiled(line, kCountyPiece, {place.county, place.country});
-  AppendCompiled(line, kRelativePiece, {e.relative});
-  if (context.sourceOption == kSourceIncluded) AppendCompiled(line, kSourcePiece, {e.source});
-  line += "\r\n";
-  context.output.Write(line);
+  at = PutCompiled(at, kChurchPiece, {place.church, place.parish});
+  at = PutCompiled(at, kCountyPiece, {place.county, place.country});
+  at = PutCompiled(at, kRelativePiece, {e.relative});
+  if (context.sourceOption == kSourceIncluded) at = PutCompiled(at, kSourcePiece, {e.source});
+  *at++ = '\r';
+  *at++ = '\n';
+  context.output.Write(start, static_cast<std::size_t>(at - start));
 }
 
 void WriteCommaLine(ConversionContext& context, const EntryValues& e, const PlaceParts& place,
