@@ -52,7 +52,6 @@ void ScanInputDirectory(AppState& s) {
 }
 
 void LeaveTitleScreen(AppState& s) {
-  screen::WaitForKey(s.ui);
   screen::ShowStatusLine(s.ui, "");
   screen::CloseWindow(s.ui, 6, 20, 11, 69, screen::kTitleSlot);
 }
@@ -160,6 +159,7 @@ int RunProgram(AppState& s, std::string_view commandTail) {
       [&] { screen::ShowStatusLine(s.ui, "hit any key"); },
       [&] { ApplyCommandLine(s, commandTail); },
       [&] { ScanInputDirectory(s); },
+      [&] { screen::WaitForKey(s.ui); },
       [&] { LeaveTitleScreen(s); },
       [&] { DrawMainScreen(s); },
   };
