@@ -1,0 +1,88 @@
+#include "platform/system.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace kw::platform {
+
+namespace {
+
+constexpr std::int64_t kUnlimited = -1;
+
+std::int64_t Limit(int resource) {
+  rlimit rl{};
+  if (getrlimit(resource, &rl) != 0 || rl.rlim_cur == RLIM_INFINITY) return kUnlimited;
+  return static_cast<std::int64_t>(std::min<rlim_t>(rl.rlim_cur, std::numeric_limits<std::int64_t>::max()));
+}
+
+// The process's address space and data segment, in bytes, from
+// /proc/self/statm (pages: size resident shared text lib data dirty).
+void ProcessUse(std::int64_t& addressUsed, std::int64_t& dataUsed) {
+  addressUsed = dataUsed = 0;
+  std::ifstream statm("/proc/self/statm");
+  std::int64_t size = 0, resident = 0, shared = 0, text = 0, lib = 0, data = 0;
+  if (statm >> size >> resident >> shared >> text >> lib >> data) {
+    const std::int64_t page = sysconf(_SC_PAGESIZE);
+    addressUsed = size * page;
+    dataUsed = data * page;
+  }
+}
+
+std::int64_t SystemAvailable() {
+  std::ifstream in("/proc/meminfo");
+  if (in) {
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::int64_t available = ParseMemAvailable(text.str());
+    if (available >= 0) return available;
+  }
+  const long pages = sysconf(_SC_AVPHYS_PAGES);
+  const long page = sysconf(_SC_PAGESIZE);
+  if (pages < 0 || page < 0) return -1;
+  return static_cast<std::int64_t>(pages) * page;
+}
+
+}  // namespace
+
+Date SystemClock::Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return Date{local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
+}
+
+std::int64_t FreeBytesWithin(std::int64_t availableBytes, std::int64_t addressLimit,
+                             std::int64_t addressUsed, std::int64_t dataLimit,
+                             std::int64_t dataUsed) {
+  std::int64_t free = availableBytes >= 0 ? availableBytes : std::numeric_limits<std::int64_t>::max();
+  if (addressLimit >= 0) free = std::min(free, std::max<std::int64_t>(0, addressLimit - addressUsed));
+  if (dataLimit >= 0) free = std::min(free, std::max<std::int64_t>(0, dataLimit - dataUsed));
+  return free;
+}
+
+std::int64_t ParseMemAvailable(const std::string& meminfo) {
+  std::istringstream in(meminfo);
+  std::string key;
+  std::int64_t value = 0;
+  std::string unit;
+  while (in >> key >> value) {
+    std::getline(in, unit);
+    if (key == "MemAvailable:") return value * 1024;
+  }
+  return -1;
+}
+
+std::int64_t SystemMemory::FreeBytes() {
+  std::int64_t addressUsed = 0, dataUsed = 0;
+  ProcessUse(addressUsed, dataUsed);
+  return FreeBytesWithin(SystemAvailable(), Limit(RLIMIT_AS), addressUsed, Limit(RLIMIT_DATA),
+                         dataUsed);
+}
+
+}  // namespace kw::platform

@@ -1,0 +1,35 @@
+#pragma once
+// The real clock and memory probe of the host (the terminal-independent
+// services main() wires).
+#include <cstdint>
+#include <string>
+
+#include "platform/services.h"
+
+namespace kw::platform {
+
+// Today's date from the system clock, in local time.
+class SystemClock : public Clock {
+ public:
+  Date Today() override;
+};
+
+// Memory the program could still take for its work tables: what the system
+// has available, less what the process limits (ulimit -v, -d) leave.
+class SystemMemory : public Memory {
+ public:
+  std::int64_t FreeBytes() override;
+};
+
+// The same probe on given figures, for tests: `availableBytes` from the
+// system (negative: unknown), the address-space and data limits (negative:
+// none) and what the process already uses of each.
+std::int64_t FreeBytesWithin(std::int64_t availableBytes, std::int64_t addressLimit,
+                             std::int64_t addressUsed, std::int64_t dataLimit,
+                             std::int64_t dataUsed);
+
+// Reads "MemAvailable:" (in kB) from text in the form of /proc/meminfo; -1
+// when it is not there.
+std::int64_t ParseMemAvailable(const std::string& meminfo);
+
+}  // namespace kw::platform

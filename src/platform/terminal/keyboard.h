@@ -1,0 +1,37 @@
+#pragma once
+// The keyboard on the terminal: reads the tty's bytes itself and turns them
+// into keys with the KeyDecoder. Waiting blocks in poll() (on the terminal
+// and on the window-size signal), so an idle program uses no processor time;
+// the screen is shown first, since the program is about to wait.
+#include <string>
+
+#include "platform/screen.h"
+#include "platform/services.h"
+#include "platform/terminal/key_decoder.h"
+
+namespace kw::platform::terminal {
+
+class TerminalSession;
+class CursesPresenter;
+
+class TerminalKeyboard : public Keyboard {
+ public:
+  TerminalKeyboard(TerminalSession& session, Screen& screen, CursesPresenter& presenter);
+
+  std::string ReadKey() override;
+  std::string PollKey() override;
+
+ private:
+  // Waits up to `timeoutMs` (-1: no limit) for input or a resize, then takes
+  // in whatever arrived.
+  void Pump(int timeoutMs);
+  void TakeInput();
+  void CheckResize();
+
+  TerminalSession& session_;
+  Screen& screen_;
+  CursesPresenter& presenter_;
+  KeyDecoder decoder_;
+};
+
+}  // namespace kw::platform::terminal

@@ -1,0 +1,195 @@
+#include "platform/terminal/presenter.h"
+
+#include <curses.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
+
+#include "platform/terminal/colour.h"
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/session.h"
+
+namespace kw::platform::terminal {
+
+namespace {
+
+constexpr const char* kNoteLines[] = {"KINWEFT needs a window of", "at least 80 x 25.",
+                                      "Please make it larger."};
+
+bool HasCapability(const char* name) {
+  const char* cap = tigetstr(const_cast<char*>(name));
+  return cap != nullptr && cap != reinterpret_cast<char*>(-1);
+}
+
+}  // namespace
+
+CursesPresenter::CursesPresenter(TerminalSession& session) {
+  for (int code = 0; code < 256; ++code) {
+    const auto byte = static_cast<std::uint8_t>(code);
+    wchar_t glyph = static_cast<wchar_t>(Cp437ToUnicode(byte));
+    // A glyph the terminal would not show one cell wide gets a stand-in, so
+    // that no row is ever pushed out of place.
+    if (!session.Utf8() || wcwidth(glyph) != 1) glyph = static_cast<wchar_t>(Cp437ToAscii(byte));
+    glyphs_[code] = glyph;
+  }
+
+  blinkAttr_ = HasCapability("blink") ? A_BLINK : A_BOLD;
+  if (!has_colors()) {
+    colours_ = Colours::kNone;
+  } else if (COLORS >= 0x1000000 && COLOR_PAIRS > 128) {
+    colours_ = Colours::kDirect;
+  } else if (COLORS >= 256 && COLOR_PAIRS > 128) {
+    colours_ = Colours::kIndexed256;
+  } else if (COLORS >= 16 && COLOR_PAIRS > 128) {
+    colours_ = Colours::kAnsi16;
+  } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+    colours_ = Colours::kAnsi8;
+    pairZeroTrick_ = COLOR_PAIRS < 65;
+  }
+
+  // The fixed colours: the terminal's own 16 (or 8) ANSI colours.
+  if (colours_ == Colours::kAnsi16 || colours_ == Colours::kAnsi8) {
+    const int fgCount = colours_ == Colours::kAnsi16 ? 16 : 8;
+    if (pairZeroTrick_) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    for (int fg = 0; fg < fgCount; ++fg) {
+      for (int bg = 0; bg < 8; ++bg) {
+        const short pair = PairOf(fg, bg);
+        if (pair > 0) init_pair(pair, static_cast<short>(PcToAnsi(fg)), static_cast<short>(PcToAnsi(bg)));
+      }
+    }
+  }
+}
+
+bool CursesPresenter::PaletteProgrammable() const {
+  return colours_ == Colours::kDirect || colours_ == Colours::kIndexed256;
+}
+
+short CursesPresenter::PairOf(int fg, int bg) const {
+  if (colours_ == Colours::kAnsi8) {
+    fg &= 7;
+    if (pairZeroTrick_) {
+      // 64 pairs, of which pair 0 is fixed: white on black takes pair 0 and
+      // lends its number to black on black.
+      if (fg == 7 && bg == 0) return 0;
+      if (fg == 0 && bg == 0) return 7 * 8;
+    }
+    return static_cast<short>(fg * 8 + bg + (pairZeroTrick_ ? 0 : 1));
+  }
+  return static_cast<short>(1 + fg * 8 + bg);
+}
+
+void CursesPresenter::SetPalettePairs(const Screen& screen) {
+  int colour[16];
+  for (int entry = 0; entry < 16; ++entry) {
+    const Rgb rgb = EgaToRgb(screen.Palette(entry));
+    colour[entry] = colours_ == Colours::kDirect ? DirectColour(rgb) : NearestXterm256(rgb);
+    shownPalette_[entry] = screen.Palette(entry);
+  }
+  for (int fg = 0; fg < 16; ++fg) {
+    for (int bg = 0; bg < 8; ++bg) init_extended_pair(PairOf(fg, bg), colour[fg], colour[bg]);
+  }
+  palettePairsSet_ = true;
+}
+
+void CursesPresenter::DrawCell(int index, Cell cell) {
+  const int fg = cell.attr & 15;
+  const int bg = (cell.attr >> 4) & 7;
+  attr_t attrs = A_NORMAL;
+  short pair = 0;
+  switch (colours_) {
+    case Colours::kDirect:
+    case Colours::kIndexed256:
+    case Colours::kAnsi16:
+      pair = PairOf(fg, bg);
+      break;
+    case Colours::kAnsi8:
+      pair = PairOf(fg, bg);
+      if (fg & 8) attrs |= A_BOLD;
+      break;
+    case Colours::kNone:
+      // The program's monochrome set-up shows background 0 light and 2 dark.
+      if (bg == 0 && (fg & 7) != 0) attrs |= A_REVERSE;
+      if (fg & 8) attrs |= A_BOLD;
+      break;
+  }
+  if (cell.attr & 0x80) attrs |= blinkAttr_;
+  const wchar_t text[2] = {glyphs_[cell.ch], L'\0'};
+  cchar_t cc;
+  setcchar(&cc, text, attrs, pair, nullptr);
+  mvadd_wch(index / Screen::kColumns, index % Screen::kColumns, &cc);
+}
+
+void CursesPresenter::ShowSizeNote() {
+  erase();
+  const int noteLines = static_cast<int>(std::size(kNoteLines));
+  const int top = LINES > noteLines ? (LINES - noteLines) / 2 : 0;
+  for (int i = 0; i < noteLines && top + i < LINES; ++i) {
+    const int length = static_cast<int>(std::strlen(kNoteLines[i]));
+    const int left = COLS > length ? (COLS - length) / 2 : 0;
+    mvaddnstr(top + i, left, kNoteLines[i], COLS);
+  }
+  if (cursorShown_ != 0) curs_set(0);
+  cursorShown_ = 0;
+  leaveok(stdscr, TRUE);
+  refresh();
+  noteShown_ = true;
+}
+
+void CursesPresenter::Present(const Screen& screen) {
+  if (LINES < Screen::kRows || COLS < Screen::kColumns) {
+    if (!noteShown_) ShowSizeNote();
+    repaintAll_ = true;
+    return;
+  }
+  noteShown_ = false;
+  if (PaletteProgrammable()) {
+    bool changed = !palettePairsSet_;
+    for (int entry = 0; entry < 16 && !changed; ++entry) {
+      changed = shownPalette_[entry] != screen.Palette(entry);
+    }
+    if (changed) {
+      SetPalettePairs(screen);
+      // The cells keep their pair numbers but not their colours: send all.
+      clearok(curscr, TRUE);
+      repaintAll_ = true;
+    }
+  }
+  if (repaintAll_) erase();  // also blanks whatever lies beyond 80 x 25
+  const auto& cells = screen.Cells();
+  for (int i = 0; i < Screen::kRows * Screen::kColumns; ++i) {
+    if (repaintAll_ || !(cells[i] == shown_[i])) {
+      DrawCell(i, cells[i]);
+      shown_[i] = cells[i];
+    }
+  }
+  repaintAll_ = false;
+
+  const bool visible = screen.CursorVisible();
+  if (visible) {
+    const int row = std::clamp(screen.CursorRow(), 1, Screen::kRows);
+    const int column = std::clamp(screen.CursorColumn(), 1, Screen::kColumns);
+    leaveok(stdscr, FALSE);
+    move(row - 1, column - 1);
+  } else {
+    leaveok(stdscr, TRUE);  // no cursor moves for a hidden cursor
+  }
+  if (cursorShown_ != (visible ? 1 : 0)) curs_set(visible ? 1 : 0);
+  cursorShown_ = visible ? 1 : 0;
+  refresh();
+}
+
+void CursesPresenter::Resize() {
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    resize_term(ws.ws_row, ws.ws_col);
+  }
+  clearok(curscr, TRUE);
+  repaintAll_ = true;
+  noteShown_ = false;
+}
+
+}  // namespace kw::platform::terminal
