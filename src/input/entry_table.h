@@ -36,6 +36,14 @@ class FixedText {
   // The value with trailing spaces removed.
   std::string_view Trimmed() const {
     std::size_t n = N;
+    // Whole runs of eight spaces first: most fields end in many.
+    constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+    while (n >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, chars_ + n - 8, 8);
+      if (w != kSpaces) break;
+      n -= 8;
+    }
     while (n > 0 && chars_[n - 1] == ' ') --n;
     return std::string_view(chars_, n);
   }

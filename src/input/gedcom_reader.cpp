@@ -14,7 +14,7 @@ namespace kw::input {
 
 double CrossReferenceNumber(std::string_view xref) {
   if (xref.size() <= 2) return 0;
-  std::string_view s = xref.substr(2);
+  const std::string_view s = xref.substr(2);
   std::size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   bool negative = false;
@@ -22,26 +22,20 @@ double CrossReferenceNumber(std::string_view xref) {
     negative = s[i] == '-';
     ++i;
   }
-  double whole = 0;
-  double fraction = 0;
-  double scale = 1;
-  bool point = false;
-  for (; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c >= '0' && c <= '9') {
-      if (point) {
-        scale /= 10;
-        fraction += (c - '0') * scale;
-      } else {
-        whole = whole * 10 + (c - '0');
-      }
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
+  // The whole part: exact in 64 bits for the usual few digits, in floating
+  // point beyond that.
+  std::uint64_t digits = 0;
+  std::size_t start = i;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9' && i - start < 18) digits = digits * 10 + static_cast<unsigned>(s[i++] - '0');
+  double value = static_cast<double>(digits);
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') value = value * 10 + (s[i++] - '0');
+  if (i < s.size() && s[i] == '.') {
+    double scale = 1;
+    for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+      scale /= 10;
+      value += (s[i] - '0') * scale;
     }
   }
-  const double value = whole + fraction;
   return negative ? -value : value;
 }
 
@@ -166,7 +160,8 @@ bool GedcomReader::HandleLine(std::string_view line) {
   std::string_view value;
   if (const std::size_t space = rest.find(' '); space != std::string_view::npos) {
     tag = rest.substr(0, space);
-    value = text::TrimRight(rest.substr(space + 1));
+    value = rest.substr(space + 1);
+    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
   }
 
   switch (level) {

@@ -22,6 +22,12 @@ void AssignFullName(std::string& out, const EntryRecord& record) {
   }
 }
 
+// Replaces the text of `out`, keeping its storage.
+void Set(std::string& out, std::string_view value) {
+  out.clear();
+  out.append(value.data(), value.size());
+}
+
 bool IsSpouseRelation(const EntryRecord& record) {
   return record.relation == kRelationHusband || record.relation == kRelationWife;
 }
@@ -30,11 +36,11 @@ void LinkAndWrite(output::ConversionContext& context, int due, EntrySink& sink, 
   EntryTable& table = context.entries;
   EntryRecord& d = table.Slot(due);
 
-  v.eventType.assign(d.eventType.View());
-  v.date.assign(d.date.Trimmed());
-  v.place.assign(d.place.Trimmed());
-  v.relative.assign(d.relative.Trimmed());
-  v.source.assign(d.source.Trimmed());
+  Set(v.eventType, d.eventType.View());
+  Set(v.date, d.date.Trimmed());
+  Set(v.place, d.place.Trimmed());
+  Set(v.relative, d.relative.Trimmed());
+  Set(v.source, d.source.Trimmed());
   v.father.clear();
   v.mother.clear();
   v.spouse.clear();
@@ -64,9 +70,9 @@ void LinkAndWrite(output::ConversionContext& context, int due, EntrySink& sink, 
       if (IsSpouseRelation(after)) AssignFullName(v.spouse, after);
     }
   }
-  v.firstName.assign(principal->firstName.Trimmed());
-  v.surname.assign(principal->surname.Trimmed());
-  v.sex.assign(principal->sex.View());
+  Set(v.firstName, principal->firstName.Trimmed());
+  Set(v.surname, principal->surname.Trimmed());
+  Set(v.sex, principal->sex.View());
 
   sink.Write(context, v);
   context.display.ShowRecordCount(context.recordCount);

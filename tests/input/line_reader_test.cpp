@@ -52,6 +52,8 @@ TEST(ReadLineTest, LineEndsAndBlockRules) {
     std::vector<Line> lines;
   };
   const std::string raw("\0\xe9\x1a", 3);
+  // Bytes one bit away from CR and LF are ordinary.
+  const std::string near("\x8a\x8d\x0b\x0c\x09\xff\x00\x8a\x8d\x0b\x0c\x0e\x2a\x2d\x1a\x05\x8a", 17);
   const Case cases[] = {
       {"lone CR", "a\rb\rc", {{"a", false}, {"b", false}, {"c", true}}},
       {"lone LF", "a\nb\n", {{"a", false}, {"b", false}, {"", true}}},
@@ -63,6 +65,7 @@ TEST(ReadLineTest, LineEndsAndBlockRules) {
       {"line ends only", "\r\n\r\n\r\n", {{"", true}}},
       {"spaces kept", "  a  \n", {{"  a  ", false}, {"", true}}},
       {"NUL, Ctrl-Z and bytes above 127 kept", raw + "\r\nx\x1a", {{raw, false}, {"x\x1a", true}}},
+      {"bytes near CR and LF", near + "\r\n" + near + near + "\n" + near, {{near, false}, {near + near, false}, {near, true}}},
       // 150 bytes: the first block is not the final one; the next call reads
       // a final block of nothing.
       {"exactly 150 bytes", Rep('A', 148) + "\r\n", {{Rep('A', 148), false}, {"", true}}},
