@@ -133,6 +133,23 @@ TEST_F(ErrorTrapTest, WithNoDialogOpenNothingStaleIsRestored) {
   EXPECT_EQ(kw::test::CellDiff(Seen(1), Seen(5)), "");
 }
 
+TEST_F(ErrorTrapTest, FilesOpenAtTheFailureAreClosedWithWhatWasWritten) {
+  MakeFiles(3);
+  const std::string out = (dir.path() / "OUT.TXT").string();
+  FailOnBang(61, [out](AppState& s) {
+    platform::File f = s.services.files.Open(out, platform::File::Mode::kCreate);
+    f.Write("written before the failure\r\n");
+    throw RunError(61, "disk full");  // unwinds past the open file
+  });
+  fake.keyboard.Type("x!k");
+  EXPECT_EQ(Run(), -1);
+  ExpectBox(Seen(2), "Disk full");
+  platform::File back = platform::File::Open(out, platform::File::Mode::kRead);
+  std::string text(64, '\0');
+  text.resize(back.Read(text.data(), text.size()));
+  EXPECT_EQ(text, "written before the failure\r\n");
+}
+
 TEST_F(ErrorTrapTest, OtherFailuresOfAKeyHandlerAreTrappedToo) {
   MakeFiles(3);
   state.keyHook = [](AppState&, const std::string& key) {

@@ -277,6 +277,26 @@ TEST_F(ScenarioTest, AnyCommandTailRunsToTheMainScreenAndEnds) {
   EXPECT_EQ(state.inputSpec.size(), 300u);
 }
 
+TEST_F(ScenarioTest, NewInputSpecFromF3RescansAndRetitlesTheFileWindow) {
+  MakeFiles(3);
+  dir.Write("ONE.TXT", "x");
+  dir.Write("TWO.TXT", "x");
+  fake.keyboard.Type("x").Push(kw::test::kF3).Type("i*.txt\r").Push(kw::test::kEsc);
+  EXPECT_EQ(Run(), -1);
+  EXPECT_EQ(state.inputSpec, "*.TXT");
+  EXPECT_EQ(state.fileCount, 2);
+  EXPECT_EQ(state.listTop, 1);
+  EXPECT_EQ(state.listBottom, 2);
+  EXPECT_EQ(state.cursorIndex, 1);
+  EXPECT_EQ(state.taggedCount, 0);
+  const platform::Screen& s = fake.keyboard.snapshots.back();
+  EXPECT_EQ(TextRow(s, 2, 48, 64), "Input Spec: *.TXT");
+  EXPECT_EQ(TextRow(s, 4, 35, 77).find("Wait..."), std::string::npos);
+  EXPECT_NE(TextRow(s, 4, 35, 77).find("ONE"), std::string::npos);
+  EXPECT_NE(TextRow(s, 5, 35, 77).find("TWO"), std::string::npos);
+  EXPECT_FALSE(state.ui.dialogOpen);
+}
+
 // The colour set-up and what windows look like under it.
 class ColourSetUpTest : public ScenarioTest {
  protected:
