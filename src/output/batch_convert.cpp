@@ -181,7 +181,7 @@ class StderrDisplay : public ConversionDisplay {
                   std::string(static_cast<std::size_t>(kBar - filled), '.').c_str(),
                   static_cast<int>(fraction * 100), static_cast<double>(done) / 1e6,
                   static_cast<double>(totalBytes_) / 1e6, static_cast<long>(records_));
-    std::string line = head + shownName_;
+    std::string line = head + PrintableName(std::filesystem::path(path_).filename().string());
     const std::size_t width = static_cast<std::size_t>(TerminalWidth(streams_.errFd) - 1);
     if (line.size() > width) line.resize(width);
     streams_.err << "\r" << line << "\033[K" << std::flush;

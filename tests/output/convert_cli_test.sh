@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# kinweft-convert end to end: usage errors, failures that must leave no
+# partial output, warnings on stderr, standard output, the log, the progress
+# bar on a terminal, and interruption by SIGINT and SIGTERM.
+set -uo pipefail
+build=$1
+src=$2
+exe=$build/kinweft-convert
+fixtures=$src/tests/output/fixtures
+golden=$src/tests/output/golden
+[ -x "$exe" ] || { echo "no $exe (build the kinweft-convert target)"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# run EXPECTED_STATUS ARGS...: runs the converter, stdout to $work/stdout,
+# stderr to $work/stderr, and checks the exit status.
+run() {
+  local want=$1; shift
+  "$exe" "$@" >"$work/stdout" 2>"$work/stderr"
+  local got=$?
+  [ "$got" = "$want" ] || fail "exit $got (expected $want): $* -- $(cat "$work/stderr")"
+}
+stderr_is() { [ "$(cat "$work/stderr")" = "$1" ] || fail "stderr '$(cat "$work/stderr")', expected '$1'"; }
+stderr_has() { grep -qF -- "$1" "$work/stderr" || fail "stderr lacks '$1': $(cat "$work/stderr")"; }
+no_temp_left() {
+  local left
+  left=$(find "$1" -name '*.kwtmp.*' | head -1)
+  [ -z "$left" ] || fail "temporary file left behind: $left"
+}
+
+# --- usage errors: exit 2, the problem and the usage
+for args in "" "-o out" "$fixtures/FAMILY.GED" "-f xls -o out x" "-d 3 -o out x" "-f dbf -o - x" \
+            "--frobnicate -o out x" "-o" "--quiet=1 -o out x"; do
+  # shellcheck disable=SC2086
+  run 2 $args
+  stderr_has "kinweft-convert: "
+  stderr_has "usage: kinweft-convert [-f text|comma|dbf] [-d 0|1|2] [-s] [-l LOGFILE] [-q] -o OUTPUT INPUT..."
+  [ "$(wc -l <"$work/stderr")" = 2 ] || fail "usage error for '$args' is not two lines"
+done
+run 0 --help
+grep -qF "usage: kinweft-convert" "$work/stdout" || fail "--help shows no usage"
+run 0 --version
+[ "$(cat "$work/stdout")" = "kinweft-convert 1.0" ] || fail "--version: $(cat "$work/stdout")"
+
+# --- a run that completes: the summary, the same bytes as the golden files
+run 0 -o "$work/fam.txt" "$fixtures/FAMILY.GED"
+stderr_is "3 records written to $work/fam.txt"
+cmp -s "$work/fam.txt" "$golden/FAMILY_text_d0.txt" || fail "text output differs from its golden file"
+[ "$(stat -c %a "$work/fam.txt")" = "$(printf '%o' $((0666 & ~0$(umask))))" ] || fail "new output mode $(stat -c %a "$work/fam.txt")"
+run 0 -q -f comma -d 2 -s -o "$work/fam.csv" "$fixtures/FAMILY.GED"
+stderr_is ""
+cmp -s "$work/fam.csv" "$golden/FAMILY_comma_d2_s.csv" || fail "comma output differs from its golden file"
+run 0 -f comma -o - "$fixtures/FAMILY.GED" "$fixtures/RAWMIX.GED"
+cat "$golden/FAMILY_comma_d0.csv" "$golden/RAWMIX_comma_d0.csv" | cmp -s - "$work/stdout" || fail "standard output differs"
+stderr_is "7 records written to standard output"
+# Appending to a file through the shell keeps what it held.
+echo "kept" >"$work/appended"
+"$exe" -q -f comma -o - "$fixtures/FAMILY.GED" >>"$work/appended" 2>/dev/null
+{ echo "kept"; cat "$golden/FAMILY_comma_d0.csv"; } | cmp -s - "$work/appended" || fail ">> standard output lost the file's start"
+# An existing output is replaced, keeping its permissions.
+echo old >"$work/keep.txt"; chmod 640 "$work/keep.txt"
+run 0 -q -o "$work/keep.txt" "$fixtures/FAMILY.GED"
+cmp -s "$work/keep.txt" "$golden/FAMILY_text_d0.txt" || fail "existing output not replaced"
+[ "$(stat -c %a "$work/keep.txt")" = 640 ] || fail "replaced output mode $(stat -c %a "$work/keep.txt")"
+no_temp_left "$work"
+
+# --- failures: exit 1, one line naming the file and the reason, no partial output
+echo "old" >"$work/old.txt"
+run 1 -o "$work/old.txt" "$fixtures/FAMILY.GED" "$work/none.ged"
+stderr_is "$work/none.ged: file not found"
+[ "$(cat "$work/old.txt")" = old ] || fail "existing output changed by a failed run"
+run 1 -o "$work/new.txt" "$work/none.ged"
+[ ! -e "$work/new.txt" ] || fail "output created by a run that failed"
+run 1 -o "$work/new.txt" "$work"
+stderr_is "$work: is a directory"
+run 1 -o "$fixtures/../fixtures/FAMILY.GED" "$fixtures/FAMILY.GED"
+stderr_is "$fixtures/FAMILY.GED: the input file is the output file"
+# An output folder nobody can write in: a file taken for a folder, and /proc.
+touch "$work/plainfile"
+run 1 -o "$work/plainfile/out.txt" "$fixtures/FAMILY.GED"
+stderr_is "$work/plainfile/out.txt: path not found"
+run 1 -o /proc/kinweft-out.txt "$fixtures/FAMILY.GED"
+[ "$(wc -l <"$work/stderr")" = 1 ] && stderr_has "/proc/kinweft-out.txt: " || fail "/proc output: $(cat "$work/stderr")"
+[ ! -e /proc/kinweft-out.txt ] || fail "output created under /proc"
+if [ "$(id -u)" != 0 ]; then
+  mkdir "$work/locked"; chmod 555 "$work/locked"
+  run 1 -o "$work/locked/out.txt" "$fixtures/FAMILY.GED"
+  stderr_is "$work/locked/out.txt: permission denied"
+  chmod 755 "$work/locked"
+else
+  echo "skip: a read-only folder (running as root, which may write anywhere)"
+fi
+for form in text comma dbf; do
+  run 1 -f "$form" -o /dev/full "$fixtures/FAMILY.GED" "$fixtures/RAWMIX.GED"
+  stderr_is "/dev/full: disk full"
+done
+# A log that cannot be written stops the run too.
+run 1 -l "$work/plainfile/list.log" -o "$work/new.txt" "$fixtures/FAMILY.GED"
+stderr_is "$work/plainfile/list.log: path not found"
+[ ! -e "$work/new.txt" ] || fail "output left by a run stopped by its log"
+no_temp_left "$work"
+no_temp_left "$fixtures"
+
+# --- warnings: one line each, naming the file; the run goes on
+printf '0 HEAD\r\n1 SOUR PAF\r\n0 @I1@ INDI\r\n1 NAME A /B/\r\n1 BIRT\r\n2 DATE 1850\r\n0 TRLR\r\n' >"$work/paf.ged"
+run 0 -o "$work/w.txt" "$work/paf.ged" "$fixtures/FAMILY.GED"
+stderr_is "$work/paf.ged: source of this GEDCOM file appears not to be the IGI; rest of file skipped
+3 records written to $work/w.txt"
+{
+  printf '0 HEAD\r\n1 SOUR IGI\r\n'
+  for i in $(seq 1 26); do printf '0 @I%d@ INDI\r\n1 NAME N%d /S/\r\n1 BIRT\r\n2 DATE 1850\r\n' "$i" "$i"; done
+  printf '0 @F1@ FAM\r\n1 CHIL @I1@\r\n0 TRLR\r\n'
+} >"$work/ref.ged"
+run 0 -q -o "$work/w.txt" "$work/ref.ged"
+stderr_is "$work/ref.ged: Tag No. 1 is only referenced once in the GEDCOM file; results may be inaccurate"
+[ "$(wc -l <"$work/w.txt")" = 26 ] || fail "the run did not go on after the warning"
+# A file name with control characters is shown escaped.
+cp "$work/paf.ged" "$work/$(printf 'x\033[2Jy.ged')"
+run 0 -q -o "$work/w.txt" "$work/$(printf 'x\033[2Jy.ged')"
+stderr_is "$work/x\\x1B[2Jy.ged: source of this GEDCOM file appears not to be the IGI; rest of file skipped"
+
+# --- the GEDLIST.LOG listing
+run 0 -q -l "$work/list.log" -o "$work/w.txt" "$fixtures/FAMILY.GED"
+head -1 "$work/list.log" | grep -q "^Ref    Type  Family   Ind   Reln.  Output   FirstName" || fail "log header missing"
+
+# --- the progress bar, only on a terminal
+if command -v script >/dev/null; then
+  script -qec "$exe -o $work/tty.txt $fixtures/FAMILY.GED" /dev/null >"$work/tty" 2>&1
+  grep -qF "records, " "$work/tty" || fail "no progress bar on a terminal"
+  grep -qF $'\r\033[K' "$work/tty" || fail "progress bar not cleared"
+  grep -qF "3 records written to $work/tty.txt" "$work/tty" || fail "no summary on a terminal"
+  run 0 -o "$work/w.txt" "$fixtures/FAMILY.GED"
+  grep -qF "records, " "$work/stderr" && fail "progress bar drawn when stderr is not a terminal"
+else
+  echo "skip: no 'script' to give the converter a terminal"
+fi
+
+# --- interrupted in the middle of a large run: no partial output, the old one kept
+/usr/bin/python3 "$src/bench/gen_igi_gedcom.py" 300M "$work/big.ged"
+set -m  # background jobs keep SIGINT (a script's background jobs otherwise ignore it)
+for sig in INT TERM; do
+  echo "old" >"$work/big.out"
+  "$exe" -q -o "$work/big.out" "$work/big.ged" 2>"$work/stderr" &
+  pid=$!
+  for _ in $(seq 1 200); do
+    tmp=$(find "$work" -name '.big.out.kwtmp.*' -size +100k | head -1)
+    [ -n "$tmp" ] && break
+    sleep 0.05
+  done
+  [ -n "$tmp" ] || fail "SIG$sig: no temporary output appeared"
+  kill -s "$sig" "$pid"
+  wait "$pid"
+  status=$?
+  if [ "$status" -lt 128 ]; then
+    echo "note: the run ended (status $status) before SIG$sig arrived; the file is too small for this machine"
+  else
+    [ "$(cat "$work/big.out")" = old ] || fail "SIG$sig changed the existing output"
+  fi
+  no_temp_left "$work"
+done
+set +m
+
+if [ "$failures" != 0 ]; then
+  echo "$failures failures"
+  exit 1
+fi
+echo "all passed"
