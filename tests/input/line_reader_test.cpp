@@ -129,5 +129,28 @@ TEST(ReadLineTest, LargeFileStreamsEveryLine) {
   EXPECT_EQ(lines.back(), (Line{"", true}));
 }
 
+// Files of 2 GiB and more: the count of bytes left is not 32 bits.
+TEST(ReadLineTest, BytesLeftPast2GiB) {
+  ScratchDir dir;
+  dir.Write("BIG.GED", "0 HEAD\r\n1 SOUR IGI\r\n");
+  const std::int64_t size = (std::int64_t{1} << 32) + 100;
+  std::filesystem::resize_file(dir.Path("BIG.GED"), static_cast<std::uintmax_t>(size));  // sparse
+  LineInput input;
+  StartInput(input, platform::File::Open(dir.Path("BIG.GED"), platform::File::Mode::kRead));
+  EXPECT_EQ(input.bytesLeft, size);
+  bool endOfInput = false;
+  EXPECT_EQ(ReadLine(input, endOfInput), "0 HEAD");
+  EXPECT_EQ(ReadLine(input, endOfInput), "1 SOUR IGI");
+  // Two blocks read: fewer than 150 bytes were waiting for the second line.
+  EXPECT_EQ(input.bytesLeft, size - 300);
+  EXPECT_FALSE(input.lastChunkRead);
+  EXPECT_FALSE(endOfInput);
+  // Then NUL bytes: the 280 waiting, then a block of 150.
+  EXPECT_EQ(ReadLine(input, endOfInput), std::string(280, '\0'));
+  EXPECT_EQ(ReadLine(input, endOfInput), std::string(150, '\0'));
+  EXPECT_EQ(input.bytesLeft, size - 450);
+  EXPECT_TRUE(input.file.IsOpen());
+}
+
 }  // namespace
 }  // namespace kw::input
