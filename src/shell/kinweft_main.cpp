@@ -8,6 +8,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/dos_fs.h"
 #include "platform/file.h"
 #include "platform/screen.h"
 #include "platform/services.h"
@@ -34,7 +35,7 @@ int Run(const std::string& tail) {
   using namespace kw::platform;
   SystemClock clock;
   SystemMemory memory;
-  HostFileSystem files;
+  DosFileSystem files;  // the DOS view: drive C: is the root, the working directory is current
 
   Screen screen;
   terminal::TerminalSession session;
