@@ -18,10 +18,13 @@ KW_TIMEOUT=${KW_TIMEOUT:-10}   # seconds any awaited text may take
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 unset TMUX TMUX_PANE
 
-if ! command -v tmux >/dev/null 2>&1; then
-  echo "SKIP $KW_TEST: tmux is not installed"
-  exit 0
-fi
+# A test skips (passes with a note) only where tmux is really absent.
+kw_require_tmux() {
+  if ! command -v tmux >/dev/null 2>&1; then
+    echo "SKIP $KW_TEST: tmux is not installed"
+    exit 0
+  fi
+}
 if [ ! -x "$KW_BIN" ]; then
   echo "FAIL $KW_TEST: no program at $KW_BIN"
   exit 1
@@ -34,7 +37,7 @@ mkdir -p "$KW_WORK"
 KW_FAILED=0
 
 kw_cleanup() {
-  tmux -L "$KW_SOCKET" kill-server >/dev/null 2>&1
+  if command -v tmux >/dev/null 2>&1; then tmux -L "$KW_SOCKET" kill-server >/dev/null 2>&1; fi
   rm -rf "$KW_DIR"
 }
 trap kw_cleanup EXIT
@@ -49,6 +52,7 @@ kw_tmux() { tmux -u -L "$KW_SOCKET" -f /dev/null "$@"; }
 # they were ("MODES SAME" / "MODES CHANGED"), then waits.
 kw_start() {
   local width=$1 height=$2 command=$3 term=${4:-tmux-256color}
+  kw_require_tmux
   cat >"$KW_DIR/run.sh" <<EOF
 cd "$KW_WORK"
 before=\$(stty -g)
@@ -65,6 +69,22 @@ EOF
 
 # The pane's text, one line per row, trailing spaces kept.
 kw_screen() { kw_tmux capture-pane -p -N -t kw; }
+
+# The pane's text with trailing spaces dropped, for comparing whole screens
+# (a pane keeps no trailing blanks of rows that were never written).
+kw_text() { kw_screen | sed 's/ *$//'; }
+
+# Waits until the whole pane reads as SCREEN (a kw_text picture taken before).
+kw_wait_screen() {
+  local expected=$1 what=$2 deadline=$((SECONDS + KW_TIMEOUT))
+  while ((SECONDS <= deadline)); do
+    if [ "$(kw_text)" = "$expected" ]; then return 0; fi
+    sleep 0.05
+  done
+  kw_fail "$what"
+  diff <(echo "$expected") <(kw_text)
+  return 1
+}
 
 # Row N of the pane (counted from 1).
 kw_row() { kw_screen | sed -n "${1}p"; }
