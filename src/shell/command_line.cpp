@@ -12,7 +12,8 @@ bool IsLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 CommandLine ReadCommandLine(std::string_view commandTail) {
   CommandLine result;
-  std::string tail = " " + text::ToUpper(commandTail) + " ";
+  std::string tail(1, ' ');
+  tail.append(text::ToUpper(commandTail)).push_back(' ');
   if (const auto at = tail.find("/I"); at != std::string::npos) {
     result.writeGedList = true;
     tail.erase(at, 2);

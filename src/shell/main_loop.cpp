@@ -9,6 +9,7 @@
 #include "settings/file_paths.h"
 #include "settings/help.h"
 #include "shell/error_trap.h"
+#include "shell/startup.h"
 #include "shell/state.h"
 
 namespace kw::shell {
@@ -34,7 +35,7 @@ void Help(AppState& s) { settings::ShowHelp(s.ui); }
 
 void RescanInputDirectory(AppState& s) {
   screen::Ui& ui = s.ui;
-  screen::OpenWindow(ui, 3, 22, 35, 77, "Input Spec: " + s.inputSpec, screen::kTitleSlot);
+  screen::OpenWindow(ui, 3, 22, 35, 77, FileWindowTitle(s.inputSpec), screen::kTitleSlot);
   const std::uint8_t colour = screen::MakeAttribute(15, 2);
   screen::PutText(ui, "Wait...", 4, 37, colour);
   s.fileCount = files::ScanDirectory(s, s.inputSpec);

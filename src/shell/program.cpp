@@ -64,6 +64,12 @@ void ClearForExit(AppState& s) {
 
 }  // namespace
 
+std::string FileWindowTitle(std::string_view inputSpec) {
+  std::string title("Input Spec: ");
+  title.append(inputSpec);
+  return title;
+}
+
 void SetUpColours(AppState& s) {
   platform::Screen& screen = s.ui.screen;
   if (s.monitorType == 6) {
@@ -134,7 +140,7 @@ void DrawMainScreen(AppState& s) {
   };
   for (const Mark& m : kGroupWords) screen::PutText(ui, m.text, m.row, m.column, white);
 
-  screen::OpenWindow(ui, 3, 22, 35, 77, "Input Spec: " + s.inputSpec, screen::kTitleSlot);
+  screen::OpenWindow(ui, 3, 22, 35, 77, FileWindowTitle(s.inputSpec), screen::kTitleSlot);
   ui.screen.ShowCursor(false);
 }
 
@@ -150,6 +156,7 @@ int RunProgram(AppState& s, std::string_view commandTail) {
   // screen is always reached.
   const std::function<void()> steps[] = {
       [&] { SetDefaults(s); },
+      // The settings stored in the executable replace the defaults here.
       [&] { SetUpColours(s); },
       [&] {
         screen::SetColour(s.ui, 7, 3);
@@ -157,6 +164,8 @@ int RunProgram(AppState& s, std::string_view commandTail) {
       },
       [&] { DrawTitleScreen(s); },
       [&] { screen::ShowStatusLine(s.ui, "hit any key"); },
+      // The conversion engine keeps its own work tables (entry and DBF field
+      // tables), made when a run starts.
       [&] { ApplyCommandLine(s, commandTail); },
       [&] { ScanInputDirectory(s); },
       [&] { screen::WaitForKey(s.ui); },

@@ -1,5 +1,8 @@
 #pragma once
 // The pieces of the start-up that tests look at one by one.
+#include <string>
+#include <string_view>
+
 namespace kw::shell {
 
 struct AppState;
@@ -15,6 +18,9 @@ void SetUpColours(AppState& state);
 
 // The title window with the banner, the two title lines and the credits.
 void DrawTitleScreen(AppState& state);
+
+// "Input Spec: " followed by the spec: the file window's title.
+std::string FileWindowTitle(std::string_view inputSpec);
 
 // The banner and Actions windows and the file window titled with inputSpec.
 void DrawMainScreen(AppState& state);

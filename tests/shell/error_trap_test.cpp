@@ -51,7 +51,7 @@ TEST_F(ErrorTrapTest, BoxTextsAndRestartState) {
   for (const auto& [code, text] : cases) {
     SCOPED_TRACE(code);
     kw::test::TempDirectory here(true);
-    for (int i = 0; i < 30; ++i) here.Write("H" + std::to_string(10 + i) + ".GED", "0 HEAD\r\n");
+    for (int i = 0; i < 30; ++i) here.Write(NumberedName("H", 10 + i, ".GED"), "0 HEAD\r\n");
     kw::test::FakeServices f;
     AppState st(f.services);
     st.keyHook = [code = code](AppState& s, const std::string& key) {

@@ -168,7 +168,7 @@ TEST_F(ScenarioTest, DownIndicatorFromTwentyFiles) {
   for (const int n : {19, 20}) {
     SCOPED_TRACE(n);
     kw::test::TempDirectory here(true);
-    for (int i = 0; i < n; ++i) here.Write("G" + std::to_string(10 + i) + ".TXT", "x");
+    for (int i = 0; i < n; ++i) here.Write(NumberedName("G", 10 + i, ".TXT"), "x");
     kw::test::FakeServices f;
     AppState st(f.services);
     f.keyboard.Type("x");

@@ -13,11 +13,18 @@
 
 namespace kw::shell::testing {
 
+// prefix, the number, suffix ("F" 100 ".GED" gives F100.GED).
+inline std::string NumberedName(std::string_view prefix, int n, std::string_view suffix) {
+  std::string name(prefix);
+  name.append(std::to_string(n)).append(suffix);
+  return name;
+}
+
 class ScenarioTest : public ::testing::Test {
  protected:
   // Files F100.GED, F101.GED, ... in the working directory.
   void MakeFiles(int n) {
-    for (int i = 0; i < n; ++i) dir.Write("F" + std::to_string(100 + i) + ".GED", "0 HEAD\r\n");
+    for (int i = 0; i < n; ++i) dir.Write(NumberedName("F", 100 + i, ".GED"), "0 HEAD\r\n");
   }
 
   // Runs the program; returns its exit status, or -1 when it stopped at a key
