@@ -1,6 +1,8 @@
 #include "output/batch_convert.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -223,6 +225,24 @@ struct OutputTarget {
   platform::File file;
 };
 
+// Holds back the terminating signals while the temporary file and what the
+// signal handler knows of it change together.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&held, sig);
+    ::pthread_sigmask(SIG_BLOCK, &held, &old_);
+  }
+  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
 mode_t CreationMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -268,11 +288,14 @@ void OpenOutput(OutputTarget& target, const std::string& output, const BatchHook
   fs::path folder = fs::path(target.finalPath).parent_path();
   if (folder.empty()) folder = ".";
   std::string temp = (folder / ("." + fs::path(target.finalPath).filename().string() + ".kwtmp.XXXXXX")).string();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) StopWithErrno(output, errno);
-  ::close(fd);
-  target.tempPath = temp;
-  if (hooks.tempFile) hooks.tempFile(temp);
+  {
+    const SignalsHeld held;
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) StopWithErrno(output, errno);
+    ::close(fd);
+    target.tempPath = temp;
+    if (hooks.tempFile) hooks.tempFile(temp);
+  }
   target.file = platform::File::Open(temp, platform::File::Mode::kCreate);
 }
 
@@ -280,6 +303,7 @@ void OpenOutput(OutputTarget& target, const std::string& output, const BatchHook
 void CommitOutput(OutputTarget& target, const BatchHooks& hooks) {
   if (target.tempPath.empty()) return;
   if (::chmod(target.tempPath.c_str(), target.mode) != 0) StopWithErrno(target.finalPath, errno);
+  const SignalsHeld held;
   if (::rename(target.tempPath.c_str(), target.finalPath.c_str()) != 0) StopWithErrno(target.finalPath, errno);
   target.tempPath.clear();
   if (hooks.tempFile) hooks.tempFile("");
@@ -294,6 +318,7 @@ void DiscardOutput(OutputTarget& target, const BatchHooks& hooks) {
     }
   }
   if (target.tempPath.empty()) return;
+  const SignalsHeld held;
   ::unlink(target.tempPath.c_str());
   target.tempPath.clear();
   if (hooks.tempFile) hooks.tempFile("");
@@ -464,6 +489,9 @@ int RunBatchConversion(const ConvertOptions& options, const platform::Date& toda
   } catch (const std::bad_alloc&) {
     if (display) display->Clear();
     streams.err << kConvertProgram << ": out of memory\n" << std::flush;
+  } catch (const std::exception& e) {
+    if (display) display->Clear();
+    streams.err << kConvertProgram << ": " << e.what() << '\n' << std::flush;
   }
   DiscardOutput(target, hooks);
   return 1;
