@@ -210,6 +210,54 @@ TEST_F(ScenarioTest, HelpAndBackLeavesTheScreenExactlyAsBefore) {
   EXPECT_FALSE(state.ui.dialogOpen);
 }
 
+TEST_F(ScenarioTest, KeysReachTheirHandlers) {
+  MakeFiles(3);
+  std::vector<std::pair<int, int>> seen;  // taggedCount, cursorIndex at each read
+  fake.keyboard.beforeRead = [&](int) { seen.emplace_back(state.taggedCount, state.cursorIndex); };
+  fake.keyboard.Type("xTt ").Push(kw::test::kAltT).Push(kw::test::kAltT);
+  fake.keyboard.Push(kw::test::kDown).Push(kw::test::kUp).Push(kw::test::kUp).Type("e");
+  EXPECT_EQ(Run(), -1);
+  const std::vector<std::pair<int, int>> expected = {
+      {0, 1},  // the title screen
+      {0, 1},  // x
+      {1, 1},  // T tags the entry under the cursor
+      {0, 1},  // t untags it
+      {1, 1},  // space tags it
+      {0, 1},  // Alt-T with the cursor entry tagged clears all
+      {3, 1},  // Alt-T tags all
+      {3, 2},  // Down
+      {3, 1},  // Up
+      {3, 1},  // Up at the top: a beep
+      {3, 1},  // e sorts by extension; the cursor stays
+  };
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(fake.speaker.tones, (std::vector<kw::test::Tone>{{100, 2}}));
+  // The cursor entry is drawn highlighted, 15 on 0.
+  EXPECT_NE(AttrRow(Seen(1), 4, kLegend, 35, 76).find('h'), std::string::npos);
+  EXPECT_EQ(AttrRow(Seen(1), 5, kLegend, 35, 76).find('h'), std::string::npos);
+  EXPECT_NE(AttrRow(Seen(7), 5, kLegend, 35, 76).find('h'), std::string::npos);
+}
+
+TEST_F(ScenarioTest, WithNoFilesTheListKeysDoNothing) {
+  // The scan reports the empty directory in a box that waits for a key.
+  fake.keyboard.Type("ab").Push(kw::test::kUp).Push(kw::test::kDown).Push(kw::test::kPgUp);
+  fake.keyboard.Push(kw::test::kPgDn).Type("Tt ").Push(kw::test::kAltT).Push(kw::test::kF1).Type("q");
+  EXPECT_EQ(Run(), -1);
+  ASSERT_EQ(fake.keyboard.snapshots.size(), 13u);
+  EXPECT_EQ(TextRow(Seen(0), 15, 25, 56), "No files found in this directory");  // over the title screen
+  const platform::Screen& main = Seen(2);
+  EXPECT_EQ(TextRow(main, 4, 35, 77), R(43, ' '));
+  EXPECT_EQ(TextRow(main, 22, 77, 77), " ");
+  for (std::size_t i = 3; i <= 10; ++i) EXPECT_EQ(kw::test::CellDiff(main, Seen(i)), "") << "key " << i;
+  EXPECT_EQ(TextRow(Seen(11), 2, 32, 47), "Help Information");  // F1 still works
+  EXPECT_EQ(kw::test::CellDiff(main, Seen(12)), "");
+  EXPECT_TRUE(fake.speaker.tones.empty());
+  EXPECT_EQ(state.fileCount, 0);
+  EXPECT_EQ(state.listBottom, 0);
+  EXPECT_EQ(state.cursorIndex, 1);
+  EXPECT_EQ(state.taggedCount, 0);
+}
+
 TEST_F(ScenarioTest, EscClearsTheScreenAndEnds) {
   MakeFiles(3);
   fake.keyboard.Type("x").Push(kw::test::kEsc);
