@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "input/dbf_field_table.h"
 #include "output/dbf_writer.h"
 #include "text/fields.h"
 
@@ -193,23 +194,32 @@ void WriteCommaLine(ConversionContext& context, const EntryValues& e, const Plac
   context.output.Write(line);
 }
 
+// The record holds exactly the fields of the table built by the header: with
+// settings outside their ranges (a hand-edited configuration) the values and
+// the fields could disagree, and a record of the wrong length would shift
+// every record after it. Values beyond the last field are dropped and fields
+// without a value are left blank.
 void WriteDbfRecord(ConversionContext& context, const EntryValues& e, const PlaceParts& place,
                     const DateParts& date) {
+  const input::DbfFieldTable& fields = context.dbfFields;
   std::string& record = context.recordBuffer;
   record.assign(1, static_cast<char>(kDbfRecordLive));
   int dbfFieldIndex = 0;
-  auto put = [&](std::string_view value) { AppendDbfValue(context.dbfFields, record, dbfFieldIndex, value); };
+  auto put = [&](std::string_view value) {
+    if (dbfFieldIndex < fields.count) AppendDbfValue(fields, record, dbfFieldIndex, value);
+  };
   for (const std::string* v : {&e.eventType, &e.sex, &e.surname, &e.firstName, &e.father, &e.mother, &e.spouse})
     put(*v);
   if (context.dateForm == 0) {
     put(date.dayText);
     put(date.monthText);
     put(date.yearText);
-  } else {
+  } else if (context.dateForm == 1 || context.dateForm == 2) {
     put(date.dateText);
   }
   for (const std::string* v : {&place.church, &place.parish, &place.county, &place.country, &e.relative}) put(*v);
   if (context.sourceOption == kSourceIncluded) put(e.source);
+  while (dbfFieldIndex < fields.count) put({});
   context.output.Write(record);
 }
 

@@ -178,6 +178,32 @@ TEST(DbfRecord, DateFormZeroKeepsBlankDayAsTwoSpaces) {
   EXPECT_EQ(bytes.substr(513 + 117, 9), "  Abt1850");
 }
 
+// Hand-edited settings outside their ranges still give records of exactly
+// the header's record length.
+TEST(DbfRecord, RecordsKeepTheHeaderLengthWhateverTheSettings) {
+  const std::vector<std::pair<std::int16_t, std::int16_t>> settings = {{3, 4}, {5, 4}, {7, 5}, {0, 0}, {2, 1}};
+  for (auto [dateForm, sourceOption] : settings) {
+    SCOPED_TRACE("date form " + std::to_string(dateForm) + ", source option " + std::to_string(sourceOption));
+    WriterRun run(kFormatDbf, dateForm, sourceOption);
+    WriteDbfHeader(run.context, platform::Date{1, 1, 2001});
+    const int header = DbfHeaderLength(run.context);
+    const int record = DbfRecordLength(run.context);
+    for (int i = 0; i < 3; ++i) {
+      EntryValues e;
+      e.eventType = "Chr";
+      e.surname = "SMITH";
+      e.date = "05 JAN 1850";
+      e.source = "S";
+      WriteEntry(run.context, e);
+    }
+    FinishDbfFile(run.context);
+    const std::string bytes = testing::ReadWholeFile(run.outputPath);
+    EXPECT_EQ(bytes.size(), static_cast<std::size_t>(header + 3 * record + 1));
+    // The second record starts where the record length says: flag, EVENT, SEX, SURNAME.
+    EXPECT_EQ(bytes.substr(static_cast<std::size_t>(header + record), 10), " Chr SMITH");
+  }
+}
+
 TEST(DbfRecord, ValueBeyondTheLastFieldIsRefused) {
   WriterRun run(kFormatDbf);
   WriteDbfHeader(run.context, platform::Date{1, 1, 2001});
