@@ -12,7 +12,9 @@
 // When the script runs out, ReadKey throws KeysExhausted, which is not a
 // RunError (nor any std::exception), so it passes every handler of the program
 // and stops the run exactly where the next key would have been read.
+#include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -75,7 +77,8 @@ class ScriptedKeyboard : public platform::Keyboard {
   }
 
   // When set, each ReadKey first stores a copy of this screen in `snapshots`:
-  // what the user saw while the program waited for that key.
+  // what the user saw while the program waited for that key. FakeServices
+  // watches its screen; SnapshotScreen(nullptr) stops it (long scripts).
   void SnapshotScreen(const platform::Screen* screen) { watched_ = screen; }
   // Called before each ReadKey with the number of keys read so far.
   std::function<void(int)> beforeRead;
