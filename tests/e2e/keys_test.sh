@@ -15,7 +15,7 @@ kw_wait_text 'Exit program' || kw_finish
 
 # The list row shown highlighted (bright white on black), or nothing.
 highlighted() {
-  kw_tmux capture-pane -p -e -t kw | grep -n $'48;5;16m  [A-Z0-9]' | cut -d: -f1 | head -n1
+  kw_tmux capture-pane -p -e -N -t kw | grep -n $'48;5;16m  [A-Z0-9]' | cut -d: -f1 | head -n1
 }
 expect_highlight() {
   local row=$1 what=$2 deadline=$((SECONDS + KW_TIMEOUT))

@@ -8,6 +8,11 @@ n=0
 for sig in TERM HUP INT SEGV ABRT; do
   n=$((n + 1))
   code=$((128 + $(kill -l "$sig")))
+  # Under AddressSanitizer a segmentation fault is passed on to its handler,
+  # which reports it and exits with status 1.
+  if [ "$sig" = SEGV ] && grep -q '^KW_SANITIZE:BOOL=ON' "$KW_BUILD/CMakeCache.txt" 2>/dev/null; then
+    code=1
+  fi
   kw_start 80 25 '"$KW_BIN"'
   kw_wait_text 'hit any key' || kw_finish
   if [ $((n % 2)) = 0 ]; then  # every other time from the main screen

@@ -27,9 +27,9 @@ kw_expect_at 4 37 'JONES    GED'
 kw_at 25 1 "$(printf '%28s' '')" || kw_fail "the status line is not blank on the main screen"
 # The programmed palette reaches the terminal: the background (colour 3) is
 # dark grey and the panels (colour 2) dark green.
-colours=$(kw_tmux capture-pane -p -e -t kw | sed -n 1p)
+colours=$(kw_tmux capture-pane -p -e -N -t kw | sed -n 1p)
 case $colours in *'48;5;240m'*) ;; *) kw_fail "row 1 is not dark grey: $colours" ;; esac
-colours=$(kw_tmux capture-pane -p -e -t kw | sed -n 11p)
+colours=$(kw_tmux capture-pane -p -e -N -t kw | sed -n 11p)
 case $colours in *'48;5;22m'*) ;; *) kw_fail "the Actions panel is not dark green: $colours" ;; esac
 main=$(kw_text)
 
