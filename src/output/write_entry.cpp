@@ -1,6 +1,8 @@
 #include "output/write_entry.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cstdio>
 #include <initializer_list>
 
@@ -92,20 +94,6 @@ constexpr CompiledTemplate CompileTemplate(std::string_view t) {
   return c;
 }
 
-// Writes the template filled with `values`, one per field, at `at`; returns
-// the end of what was written.
-char* PutCompiled(char* at, const CompiledTemplate& c, std::initializer_list<std::string_view> values) {
-  std::size_t k = 0;
-  for (const std::string_view v : values) {
-    at = std::copy(c.literal[k].begin(), c.literal[k].end(), at);
-    const std::size_t taken = std::min(v.size(), c.width[k]);
-    at = std::copy_n(v.data(), taken, at);
-    at = std::fill_n(at, c.width[k] - taken, ' ');
-    ++k;
-  }
-  return std::copy(c.tail.begin(), c.tail.end(), at);
-}
-
 // The longest formatted line, with the source and its line end.
 constexpr std::size_t kLongestLine = 302;
 
@@ -138,6 +126,57 @@ static_assert(TemplateLength(kEventPiece) + TemplateLength(kNamePiece) + Templat
 static_assert(TemplateLength(kDatePieces[0]) == 14 && TemplateLength(kDatePieces[1]) == 11 &&
               TemplateLength(kDatePieces[2]) == 8);
 
+// The whole formatted line of one date form, with or without the source:
+// the pieces' literal text and spaces with CR LF at the end (the line of an
+// entry whose values are all empty), and where each value goes.
+struct LineLayout {
+  static constexpr std::size_t kMaxValues = 16;
+  std::array<char, kLongestLine> blank{};
+  std::size_t offset[kMaxValues] = {};
+  std::size_t width[kMaxValues] = {};
+  std::size_t count = 0;
+  std::size_t length = 0;  // with CR LF
+};
+
+constexpr LineLayout BuildLineLayout(int dateForm, bool source) {
+  LineLayout layout;
+  std::size_t at = 0;
+  auto add = [&](const CompiledTemplate& c) {
+    for (std::size_t k = 0; k < c.count; ++k) {
+      for (const char ch : c.literal[k]) layout.blank[at++] = ch;
+      layout.offset[layout.count] = at;
+      layout.width[layout.count] = c.width[k];
+      ++layout.count;
+      for (std::size_t i = 0; i < c.width[k]; ++i) layout.blank[at++] = ' ';
+    }
+    for (const char ch : c.tail) layout.blank[at++] = ch;
+  };
+  add(kEventPiece);
+  add(kNamePiece);
+  add(kParentPiece);
+  add(kSpousePiece);
+  add(kDatePieces[dateForm]);
+  add(kChurchPiece);
+  add(kCountyPiece);
+  add(kRelativePiece);
+  if (source) add(kSourcePiece);
+  layout.blank[at++] = '\r';
+  layout.blank[at++] = '\n';
+  layout.length = at;
+  return layout;
+}
+
+constexpr LineLayout kLineLayouts[3][2] = {
+    {BuildLineLayout(0, false), BuildLineLayout(0, true)},
+    {BuildLineLayout(1, false), BuildLineLayout(1, true)},
+    {BuildLineLayout(2, false), BuildLineLayout(2, true)},
+};
+static_assert(kLineLayouts[0][0].length == 252 && kLineLayouts[1][0].length == 249 &&
+              kLineLayouts[2][0].length == 246 && kLineLayouts[0][1].length == 302 &&
+              kLineLayouts[1][1].length == 299 && kLineLayouts[2][1].length == 296);
+static_assert(kLineLayouts[0][1].count == 16 && kLineLayouts[2][0].count == 13);
+static_assert(kLineLayouts[0][0].offset[7] == 121 && kLineLayouts[0][0].offset[9] == 128);  // day, year
+
 // The position of "<ABT" in `date`, compared without regard to case.
 std::size_t FindAbout(std::string_view date) {
   constexpr std::string_view kAbout = "<ABT";
@@ -151,26 +190,30 @@ std::size_t FindAbout(std::string_view date) {
 
 void WriteFormattedLine(ConversionContext& context, const EntryValues& e, const PlaceParts& place,
                         const DateParts& date) {
+  const int form = context.dateForm == 0 ? 0 : context.dateForm == 1 ? 1 : 2;
+  const bool source = context.sourceOption == kSourceIncluded;
+  const LineLayout& layout = kLineLayouts[form][source ? 1 : 0];
   std::string& line = context.recordBuffer;
   if (line.size() < kLongestLine) line.resize(kLongestLine);
   char* const start = line.data();
-  char* at = start;
-  at = PutCompiled(at, kEventPiece, {e.eventType});
-  at = PutCompiled(at, kNamePiece, {e.sex, e.surname, e.firstName});
-  at = PutCompiled(at, kParentPiece, {e.father, e.mother});
-  at = PutCompiled(at, kSpousePiece, {e.spouse});
-  if (context.dateForm == 0) {
-    at = PutCompiled(at, kDatePieces[0], {date.dayText, date.monthText, date.yearText});
+  std::memcpy(start, layout.blank.data(), layout.length);
+  std::size_t k = 0;
+  auto put = [&](std::string_view v) {
+    std::memcpy(start + layout.offset[k], v.data(), std::min(v.size(), layout.width[k]));
+    ++k;
+  };
+  for (const std::string* v : {&e.eventType, &e.sex, &e.surname, &e.firstName, &e.father, &e.mother, &e.spouse})
+    put(*v);
+  if (form == 0) {
+    put(date.dayText);
+    put(date.monthText);
+    put(date.yearText);
   } else {
-    at = PutCompiled(at, kDatePieces[context.dateForm == 1 ? 1 : 2], {date.dateText});
+    put(date.dateText);
   }
-  at = PutCompiled(at, kChurchPiece, {place.church, place.parish});
-  at = PutCompiled(at, kCountyPiece, {place.county, place.country});
-  at = PutCompiled(at, kRelativePiece, {e.relative});
-  if (context.sourceOption == kSourceIncluded) at = PutCompiled(at, kSourcePiece, {e.source});
-  *at++ = '\r';
-  *at++ = '\n';
-  context.output.Write(start, static_cast<std::size_t>(at - start));
+  for (const std::string* v : {&place.church, &place.parish, &place.county, &place.country, &e.relative}) put(*v);
+  if (source) put(e.source);
+  context.output.Write(start, layout.length);
 }
 
 void WriteCommaLine(ConversionContext& context, const EntryValues& e, const PlaceParts& place,
