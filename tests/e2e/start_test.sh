@@ -47,6 +47,25 @@ for how in F1 Esc1; do
   kw_wait_screen "$main" "the main screen is not as before the help page ($how)"
 done
 
+# A field being typed shows the cursor after the typed text; Backspace (DEL
+# from the terminal) takes the characters back. Then the cursor hides again.
+kw_keys F3
+kw_wait_text 'Display or Set File Paths' || kw_finish
+kw_keys o a b
+kw_wait_text ':AB' || kw_finish
+line=$(kw_row 13)
+before=${line%%:AB*}
+[ "$(kw_pane cursor_flag)" = 1 ] || kw_fail "the cursor is hidden while a field is typed"
+[ "$(kw_pane cursor_y)" = 12 ] && [ "$(kw_pane cursor_x)" = $((${#before} + 3)) ] ||
+  kw_fail "the cursor is at $(kw_pane cursor_x),$(kw_pane cursor_y), not after the typed text"
+kw_keys BSpace BSpace
+kw_wait_gone ':AB'
+[ "$(kw_pane cursor_x)" = $((${#before} + 1)) ] || kw_fail "Backspace did not bring the cursor back"
+kw_keys Enter Escape
+kw_wait_gone 'Display or Set File Paths' || kw_finish
+kw_wait_screen "$main" "the main screen is not as before the file paths screen"
+[ "$(kw_pane cursor_flag)" = 0 ] || kw_fail "the cursor shows on the main screen"
+
 # Esc ends the program and leaves the terminal as it was.
 kw_keys Escape
 kw_wait_text 'EXITED 0' || kw_finish
