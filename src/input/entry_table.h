@@ -23,8 +23,10 @@ class FixedText {
   // The value cut to N characters or padded with spaces.
   void Assign(std::string_view value) {
     const std::size_t n = value.size() < N ? value.size() : N;
+    // Blanking the whole width (a fixed size) and copying over it is cheaper
+    // than padding a variable tail.
+    Blank();
     if (n > 0) std::memcpy(chars_, value.data(), n);
-    if (n < N) std::memset(chars_ + n, ' ', N - n);
   }
   FixedText& operator=(std::string_view value) {
     Assign(value);

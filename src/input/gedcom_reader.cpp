@@ -48,18 +48,32 @@ std::int64_t RoundToWhole(double value) {
   return static_cast<std::int64_t>(r);
 }
 
+namespace {
+
+// A tag of up to 4 characters as one number (its length included, so that a
+// NUL byte cannot make "CHR" of "CHR\0"); 0 for longer tags.
+constexpr std::uint64_t TagCode(std::string_view tag) {
+  if (tag.size() > 4) return 0;
+  std::uint64_t code = static_cast<std::uint64_t>(tag.size()) << 32;
+  for (std::size_t i = 0; i < tag.size(); ++i)
+    code |= static_cast<std::uint64_t>(static_cast<unsigned char>(tag[i])) << (8 * i);
+  return code;
+}
+
+}  // namespace
+
 std::string_view EventCode(std::string_view tag) {
-  struct Event {
-    std::string_view tag;
-    std::string_view code;
-  };
-  static constexpr Event kEvents[] = {
-      {"CHR", "Chr"},  {"BIRT", "Bir"}, {"MARR", "Mar"}, {"MISC", "Mis"},
-      {"CHRA", "Adt"}, {"WILL", "Wil"}, {"DEAT", "Dth"}, {"CENS", "Cen"},
-  };
-  for (const Event& e : kEvents)
-    if (e.tag == tag) return e.code;
-  return {};
+  switch (TagCode(tag)) {
+    case TagCode("CHR"): return "Chr";
+    case TagCode("BIRT"): return "Bir";
+    case TagCode("MARR"): return "Mar";
+    case TagCode("MISC"): return "Mis";
+    case TagCode("CHRA"): return "Adt";
+    case TagCode("WILL"): return "Wil";
+    case TagCode("DEAT"): return "Dth";
+    case TagCode("CENS"): return "Cen";
+    default: return {};
+  }
 }
 
 namespace {
@@ -173,9 +187,10 @@ bool GedcomReader::HandleLine(std::string_view line) {
       return HandleLevel1(tag, value);
     case 2:
       if (inEvent_) {
-        if (tag == "DATE") {
+        const std::uint64_t code = TagCode(tag);
+        if (code == TagCode("DATE")) {
           Current().date = value;
-        } else if (tag == "PLAC") {
+        } else if (code == TagCode("PLAC")) {
           Current().place = value;
         }
       }
@@ -199,26 +214,39 @@ void GedcomReader::StartIndividual(std::string_view xref) {
 
 bool GedcomReader::HandleLevel1(std::string_view tag, std::string_view value) {
   EntryRecord& slot = Current();
-  if (tag == "NAME") {
-    std::string_view given;
-    std::string_view surname;
-    SplitGedcomName(value, given, surname);
-    slot.firstName = given;
-    slot.surname = surname;
-  } else if (tag == "SEX") {
-    slot.sex = value;
-  } else if (tag == "FAMS" || tag == "FAMC") {
-    slot.familyNo = RoundToWhole(CrossReferenceNumber(value));
-  } else if (tag == kRelationHusband || tag == kRelationWife || tag == kRelationChild) {
-    SetRelation(tag, value);
-  } else if (const std::string_view code = EventCode(tag); !code.empty()) {
+  switch (TagCode(tag)) {
+    case TagCode("NAME"): {
+      std::string_view given;
+      std::string_view surname;
+      SplitGedcomName(value, given, surname);
+      slot.firstName = given;
+      slot.surname = surname;
+      return true;
+    }
+    case TagCode("SEX"):
+      slot.sex = value;
+      return true;
+    case TagCode("FAMS"):
+    case TagCode("FAMC"):
+      slot.familyNo = RoundToWhole(CrossReferenceNumber(value));
+      return true;
+    case TagCode("HUSB"):
+    case TagCode("WIFE"):
+    case TagCode("CHIL"):
+      SetRelation(tag, value);
+      return true;
+    case TagCode("NOTE"):
+      slot.source = value;
+      return true;
+    case TagCode("SOUR"):
+      return text::ToUpper(value).find("IGI") != std::string::npos;
+    default:
+      break;
+  }
+  if (const std::string_view code = EventCode(tag); !code.empty()) {
     inEvent_ = true;
     slot.eventType = code;
     slot.outputMark = kOutputDue;
-  } else if (tag == "NOTE") {
-    slot.source = value;
-  } else if (tag == "SOUR") {
-    return text::ToUpper(value).find("IGI") != std::string::npos;
   } else {
     inEvent_ = false;
   }
