@@ -1,6 +1,8 @@
 #include "files/file_table.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 #include <string_view>
 
 #include "screen/primitives.h"
@@ -16,6 +18,47 @@ constexpr std::string_view kRefusedTypes = "EXE\\COM\\DBF\\WK1\\OBJ\\WK3";
 std::string_view SortKey(const std::string& name, int keyPosition) {
   const std::size_t from = static_cast<std::size_t>(std::max(keyPosition, 1) - 1);
   return from >= name.size() ? std::string_view{} : std::string_view(name).substr(from);
+}
+
+// A key of up to 16 characters packed into two numbers that compare as the
+// text does: character codes from the left, zeros after the end, so a prefix
+// is smaller (names hold no NUL).
+struct PackedKey {
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  friend bool operator<(const PackedKey& a, const PackedKey& b) {
+    return a.high != b.high ? a.high < b.high : a.low < b.low;
+  }
+};
+
+bool PackKey(std::string_view k, PackedKey& out) {
+  if (k.size() > 16 || k.find('\0') != std::string_view::npos) return false;
+  out = PackedKey{};
+  for (std::size_t i = 0; i < k.size(); ++i) {
+    const std::uint64_t c = static_cast<unsigned char>(k[i]);
+    if (i < 8)
+      out.high |= c << (8 * (7 - i));
+    else
+      out.low |= c << (8 * (15 - i));
+  }
+  return true;
+}
+
+// The plain form: exchanges whole rows.
+void BubbleSortRows(FileTable& table, int n, int keyPosition) {
+  bool exchanged = true;
+  while (exchanged) {
+    exchanged = false;
+    for (int i = 2; i <= n; ++i) {
+      auto& here = table[static_cast<std::size_t>(i)];
+      auto& before = table[static_cast<std::size_t>(i - 1)];
+      if (SortKey(here.name, keyPosition) < SortKey(before.name, keyPosition)) {
+        std::swap(here, before);
+        exchanged = true;
+      }
+    }
+    --n;
+  }
 }
 
 int ClampRows(int n) { return std::clamp(n, 0, kMaxFiles); }
@@ -46,19 +89,37 @@ bool IsRefusedType(const FileEntry& entry) {
 
 void SortFiles(FileTable& table, int n, int keyPosition) {
   n = ClampRows(n);
+  if (n < 2) return;
+  // The bubble sort runs over row numbers and their keys, so an exchange
+  // moves two small values instead of two whole rows; the rows are then put
+  // in the order found, which is exactly the order the exchanges give.
+  std::array<std::int16_t, kTableRows> order;
+  std::array<PackedKey, kTableRows> key;
+  for (int i = 1; i <= n; ++i) {
+    const auto row = static_cast<std::size_t>(i);
+    order[row] = static_cast<std::int16_t>(i);
+    if (!PackKey(SortKey(table[row].name, keyPosition), key[row])) {
+      BubbleSortRows(table, n, keyPosition);  // a key too long to pack
+      return;
+    }
+  }
   bool exchanged = true;
-  while (exchanged) {
+  for (int last = n; exchanged; --last) {
     exchanged = false;
-    for (int i = 2; i <= n; ++i) {
-      auto& here = table[static_cast<std::size_t>(i)];
-      auto& before = table[static_cast<std::size_t>(i - 1)];
-      if (SortKey(here.name, keyPosition) < SortKey(before.name, keyPosition)) {
-        std::swap(here, before);
+    for (int i = 2; i <= last; ++i) {
+      const auto here = static_cast<std::size_t>(i);
+      if (key[here] < key[here - 1]) {
+        std::swap(key[here], key[here - 1]);
+        std::swap(order[here], order[here - 1]);
         exchanged = true;
       }
     }
-    --n;
   }
+  std::vector<FileEntry> rows;
+  rows.reserve(static_cast<std::size_t>(n));
+  for (int i = 1; i <= n; ++i)
+    rows.push_back(std::move(table[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])]));
+  for (int i = 1; i <= n; ++i) table[static_cast<std::size_t>(i)] = std::move(rows[static_cast<std::size_t>(i - 1)]);
 }
 
 void TagFiles(shell::AppState& state, int first, int last) {

@@ -77,7 +77,7 @@ DosStamp DosStampFromTime(std::int64_t unixSeconds) {
 
 DosFileSystem::DosFileSystem(std::string hostRoot, std::string hostCwd)
     : root_(StripTrailingSlashes(std::move(hostRoot))), cwd_(StripTrailingSlashes(std::move(hostCwd))) {
-  if (root_.empty()) root_ = "/";
+  if (root_.empty()) root_.assign(1, '/');
   if (cwd_.empty()) {
     char buf[PATH_MAX];
     cwd_ = ::getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : root_;
@@ -218,6 +218,7 @@ int DosFileSystem::DirectoryCheck(const std::string& name) {
 
 int DosDirectorySearch::FindFirst(const std::string& spec, int attributeMask, DosTransferArea& area) {
   entries_.clear();
+  CloseDir();
   next_ = 0;
   attributeMask_ = attributeMask;
   const DosFileSystem::Parsed p = fs_.Parse(spec);
@@ -248,7 +249,17 @@ int DosDirectorySearch::FindFirst(const std::string& spec, int attributeMask, Do
   bool readable = false;
   entries_ = fs_.ListDirectory(hostDir_, &readable);
   if (!readable) return doserr::kPathNotFound;
+  CloseDir();
+  dirFd_ = ::open(hostDir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd_ < 0) return doserr::kPathNotFound;
   return Deliver(area) ? doserr::kOk : doserr::kNoMoreFiles;
+}
+
+DosDirectorySearch::~DosDirectorySearch() { CloseDir(); }
+
+void DosDirectorySearch::CloseDir() {
+  if (dirFd_ >= 0) ::close(dirFd_);
+  dirFd_ = -1;
 }
 
 int DosDirectorySearch::FindNext(DosTransferArea& area) {
@@ -256,16 +267,16 @@ int DosDirectorySearch::FindNext(DosTransferArea& area) {
 }
 
 bool DosDirectorySearch::Deliver(DosTransferArea& area) {
+  if (dirFd_ < 0) return false;
   while (next_ < entries_.size()) {
     const DosDirEntry& e = entries_[next_++];
     if (!MatchDosWildcard(pattern_, e.dosName)) continue;
-    const std::string host = Join(hostDir_, e.hostName);
     struct stat st {};
-    if (::stat(host.c_str(), &st) != 0) continue;  // vanished, or a link to nothing
+    if (::fstatat(dirFd_, e.hostName.c_str(), &st, 0) != 0) continue;  // vanished, or a link to nothing
     int attribute;
     if (S_ISREG(st.st_mode)) {
       attribute = dosattr::kArchive;
-      if (::access(host.c_str(), W_OK) != 0) attribute |= dosattr::kReadOnly;
+      if (::faccessat(dirFd_, e.hostName.c_str(), W_OK, 0) != 0) attribute |= dosattr::kReadOnly;
     } else if (S_ISDIR(st.st_mode) && (attributeMask_ & dosattr::kDirectory) != 0) {
       attribute = dosattr::kDirectory;
     } else {

@@ -58,6 +58,9 @@ class DosFileSystem;
 class DosDirectorySearch {
  public:
   explicit DosDirectorySearch(DosFileSystem& fs) : fs_(fs) {}
+  ~DosDirectorySearch();
+  DosDirectorySearch(const DosDirectorySearch&) = delete;
+  DosDirectorySearch& operator=(const DosDirectorySearch&) = delete;
   // Starts a search for `spec` (drive, directory, wildcard pattern) and fills
   // `area` with the first entry. attributeMask 0 delivers ordinary files only;
   // with the directory bit set, directories are delivered as well. Returns 0,
@@ -68,6 +71,7 @@ class DosDirectorySearch {
 
  private:
   bool Deliver(DosTransferArea& area);
+  void CloseDir();
 
   DosFileSystem& fs_;
   std::string hostDir_;
@@ -75,6 +79,7 @@ class DosDirectorySearch {
   int attributeMask_ = 0;
   std::vector<DosDirEntry> entries_;
   std::size_t next_ = 0;
+  int dirFd_ = -1;  // the directory searched, for the per-entry look-ups
 };
 
 class DosFileSystem : public FileSystem {

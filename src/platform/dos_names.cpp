@@ -107,7 +107,10 @@ std::string NormalizeDosComponent(std::string_view component) {
   for (char c : ext)
     if (!IsDosNameChar(static_cast<unsigned char>(c))) return {};
   std::string out = Upper(stem.substr(0, 8));
-  if (!ext.empty()) out += "." + Upper(ext.substr(0, 3));
+  if (!ext.empty()) {
+    out += '.';
+    out += Upper(ext.substr(0, 3));
+  }
   return out;
 }
 
@@ -156,7 +159,7 @@ std::vector<std::string> BuildDosNames(const std::vector<std::string>& hostNames
     const std::string_view stemPart = lastDot == std::string::npos ? whole : whole.substr(0, lastDot);
     const std::string_view extPart = lastDot == std::string::npos ? std::string_view{} : whole.substr(lastDot + 1);
     std::string stem = AliasChars(stemPart, 6);
-    if (stem.empty()) stem = "_";
+    if (stem.empty()) stem.assign(1, '_');
     const std::string ext = AliasChars(extPart, 3);
     const std::string basis = stem + "." + ext;
     unsigned& number = nextNumber.try_emplace(basis, 1).first->second;

@@ -40,35 +40,35 @@ PathSpecSplit SplitPathSpec(std::string_view typed, bool isInput, const PathChec
 
   if (out.driveAnswer == 0) {
     if ((isInput && rest == "\\*.*") || (!isInput && rest == "\\")) {
-      separator = "\\";
+      separator.assign(1, '\\');
       pattern = "*.*";
     } else if (!rest.empty()) {
       const auto first = rest.find('\\', 1);
       if (first == std::string::npos && !HasWildcard(rest)) {
         directory = rest;
-        separator = "\\";
+        separator.assign(1, '\\');
         pattern = "*.*";
       } else if (first == std::string::npos) {
         // A pattern straight in the root (\*.GED): the path names that root,
         // so conversion opens the files the list shows.
         if (rest[0] == '\\') {
-          separator = "\\";
+          separator.assign(1, '\\');
           pattern = rest.substr(1);
         } else {
           pattern = rest;
         }
       } else if (first == rest.size() - 1) {
         directory = rest.substr(0, first);
-        separator = "\\";
+        separator.assign(1, '\\');
       } else {
         const auto last = rest.rfind('\\');
         directory = rest.substr(0, last);
         pattern = rest.substr(last + 1);
-        separator = "\\";
+        separator.assign(1, '\\');
       }
       if (!(drive + directory).empty() && checks.directory) out.directoryAnswer = checks.directory(drive + directory);
     } else {
-      separator = "\\";
+      separator.assign(1, '\\');
     }
   }
   out.spec = drive + directory + separator + pattern;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,39 @@ TEST(SortFiles, StableAndTagsMoveAlong) {
   const char tags[] = {' ', ' ', kTagMark, kTagMark, ' '};
   for (int i = 1; i <= 5; ++i) EXPECT_EQ((*t)[i].tag, tags[i - 1]) << i;
   EXPECT_EQ((*t)[3].size, 5) << "the whole row moves";
+}
+
+TEST(SortFiles, SameOrderAsAStableSort) {
+  // Random tables of names with many equal keys, short and (for the plain
+  // row-exchanging form) over-long ones; the result must be the stable order.
+  std::mt19937 rng(11);
+  const std::vector<std::string> pool = {"A       .GED", "AB      .GED", "A       .TXT", "NOEXT",  "B",
+                                         "B       .B",   "ZZZZZZZZ.ZZZ", "A",            "A       .", "~~      .~",
+                                         "\x80      .X"};
+  auto t = std::make_unique<FileTable>();
+  for (int round = 0; round < 40; ++round) {
+    const int n = 1 + static_cast<int>(rng() % 60);
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i) {
+      std::string name = pool[rng() % pool.size()];
+      if (round % 4 == 3 && i == 0) name = "A NAME LONGER THAN SIXTEEN";
+      names.push_back(name);
+    }
+    for (int key : {1, 10}) {
+      Fill(*t, names);
+      std::vector<FileEntry> want(t->begin() + 1, t->begin() + 1 + n);
+      std::stable_sort(want.begin(), want.end(), [key](const FileEntry& a, const FileEntry& b) {
+        const std::string_view ka = a.name.size() >= static_cast<std::size_t>(key) ? std::string_view(a.name).substr(key - 1) : "";
+        const std::string_view kb = b.name.size() >= static_cast<std::size_t>(key) ? std::string_view(b.name).substr(key - 1) : "";
+        return ka < kb;
+      });
+      SortFiles(*t, n, key);
+      for (int i = 0; i < n; ++i) {
+        ASSERT_EQ((*t)[i + 1].name, want[i].name) << "round " << round << " key " << key << " row " << i + 1;
+        ASSERT_EQ((*t)[i + 1].size, want[i].size) << "round " << round << " key " << key << " row " << i + 1;
+      }
+    }
+  }
 }
 
 TEST(FileTable, RefusedTypes) {
