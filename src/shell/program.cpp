@@ -164,8 +164,10 @@ int RunProgram(AppState& s, std::string_view commandTail) {
       },
       [&] { DrawTitleScreen(s); },
       [&] { screen::ShowStatusLine(s.ui, "hit any key"); },
-      // The conversion engine keeps its own work tables (entry and DBF field
-      // tables), made when a run starts.
+      [&] {
+        s.dbfFieldTable = std::make_unique<input::DbfFieldTable>();
+        s.entryTable = std::make_unique<input::EntryTable>();
+      },
       [&] { ApplyCommandLine(s, commandTail); },
       [&] { ScanInputDirectory(s); },
       [&] { screen::WaitForKey(s.ui); },

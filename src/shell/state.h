@@ -8,6 +8,8 @@
 #include <string>
 
 #include "files/file_entry.h"
+#include "input/dbf_field_table.h"
+#include "input/entry_table.h"
 #include "platform/file.h"
 #include "platform/services.h"
 #include "screen/ui.h"
@@ -44,6 +46,11 @@ struct AppState {
   // The current conversion run.
   std::string outputFormat;
   std::int32_t recordCount = 0;
+
+  // The conversion engine's work tables, allocated once at start-up, after
+  // the title screen, and kept for the whole run.
+  std::unique_ptr<input::DbfFieldTable> dbfFieldTable;
+  std::unique_ptr<input::EntryTable> entryTable;
 
   // Called with every key the main loop reads, before the key is dispatched.
   // A test sets it to act from inside the loop, e.g. to throw a RunError as a

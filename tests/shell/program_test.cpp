@@ -300,6 +300,9 @@ TEST_F(ScenarioTest, JustEnoughMemoryRuns) {
   fake.memory.freeBytes = 128000;
   fake.keyboard.Type("x").Push(kw::test::kEsc);
   EXPECT_EQ(Run(), 0);
+  // The engine's work tables were made at start-up and live with the state.
+  EXPECT_NE(state.entryTable, nullptr);
+  EXPECT_NE(state.dbfFieldTable, nullptr);
 }
 
 TEST_F(ScenarioTest, CommandLineSetsTheSpecPathAndListing) {
