@@ -3,8 +3,10 @@
 // into lines whatever the line ends (CR, LF, CR LF, LF CR). Empty lines are
 // skipped; no byte other than CR and LF is special (NUL, Ctrl-Z and bytes
 // above 127 stay in the line).
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "platform/file.h"
@@ -49,9 +51,67 @@ struct LineInput {
 // file's length.
 void StartInput(LineInput& input, platform::File file);
 
+// Reads the next block when fewer than 150 bytes are waiting, and the final
+// block of the file (then closed) whatever is waiting. Nothing once the final
+// block has been read.
+void ReadNextBlock(LineInput& input);
+
+namespace detail {
+
+// CR or LF; most bytes fail the first test.
+inline bool IsLineEnd(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u <= '\r' && (u == '\r' || u == '\n');
+}
+
+// Position of the first CR or LF in data[0, size), or size. Eight bytes at a
+// time: a byte equal to CR or LF becomes zero after the xor, and the lowest
+// marked byte of the zero-byte test is exact.
+inline std::size_t FindLineEnd(const char* data, std::size_t size) {
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    for (; i + 8 <= size; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, data + i, 8);
+      const std::uint64_t lf = w ^ (kOnes * '\n');
+      const std::uint64_t cr = w ^ (kOnes * '\r');
+      const std::uint64_t hit = ((lf - kOnes) & ~lf & kHigh) | ((cr - kOnes) & ~cr & kHigh);
+      if (hit != 0) return i + static_cast<std::size_t>(std::countr_zero(hit) / 8);
+    }
+  }
+  while (i < size && !IsLineEnd(data[i])) ++i;
+  return i;
+}
+
+}  // namespace detail
+
 // The next line, without its line end. `endOfInput` is set to true together
 // with the last line of the file and otherwise left as it is. The line stays
 // valid until the next call.
-std::string_view ReadLine(LineInput& input, bool& endOfInput);
+inline std::string_view ReadLine(LineInput& input, bool& endOfInput) {
+  if (!input.lastChunkRead &&
+      (input.bytesLeft < static_cast<std::int64_t>(kBlockSize) || input.readBuffer.Length() < kBlockSize))
+    ReadNextBlock(input);
+  ReadBuffer& buffer = input.readBuffer;
+  std::string_view waiting = buffer.View();
+
+  // Line ends left at the front (the second of a pair, blank lines) go.
+  std::size_t skip = 0;
+  while (skip < waiting.size() && detail::IsLineEnd(waiting[skip])) ++skip;
+  buffer.Consume(skip);
+  waiting.remove_prefix(skip);
+
+  // The earlier of the first CR and the first LF ends the line.
+  const std::size_t p = detail::FindLineEnd(waiting.data(), waiting.size());
+  if (p < waiting.size()) {
+    buffer.Consume(p + 1);
+    return waiting.substr(0, p);
+  }
+  buffer.Consume(waiting.size());
+  if (input.lastChunkRead) endOfInput = true;
+  return waiting;
+}
 
 }  // namespace kw::input
