@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << ConvertUsage()
-              << "Converts IGI GEDCOM files (and IGI text reports) into one table of event entries.\n"
+              << "Converts GEDCOM files saved from the IGI into one table of event entries.\n"
                  "  -f, --format text|comma|dbf  output form: formatted text (default), comma-delimited, DBF\n"
                  "  -d, --date-form 0|1|2        date as day, month, year (0, default), one text field (1),\n"
                  "                               or a DBF date YYYYMMDD (2)\n"

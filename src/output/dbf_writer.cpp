@@ -32,7 +32,6 @@ constexpr std::array<CatalogueRow, 18> kDbfFieldCatalogue{{
 constexpr std::size_t kHeaderSize = 32;
 constexpr std::size_t kDescriptorSize = 32;
 constexpr std::size_t kNameSize = 11;
-constexpr std::size_t kWidestValue = 60;
 
 void PutLittle16(unsigned char* at, int value) {
   at[0] = static_cast<unsigned char>(value & 0xFF);
@@ -97,21 +96,14 @@ std::string_view NextDbfField(const input::DbfFieldTable& fields, int& dbfFieldI
   if (dbfFieldIndex < 1 || dbfFieldIndex > fields.count)
     throw RunError(errcode::kIllegalFunctionCall, "DBF value beyond the last field");
   const std::size_t width =
-      std::min<std::size_t>(static_cast<std::size_t>(fields.Row(dbfFieldIndex).fieldWidth), kWidestValue);
+      std::min<std::size_t>(static_cast<std::size_t>(fields.Row(dbfFieldIndex).fieldWidth), kWidestDbfValue);
   const std::size_t taken = std::min(value.size(), width);
   padding = width - taken;
   return value.substr(0, taken);
 }
 
-void AppendDbfValue(const input::DbfFieldTable& fields, std::string& record, int& dbfFieldIndex,
-                    std::string_view value) {
-  std::size_t padding = 0;
-  record.append(NextDbfField(fields, dbfFieldIndex, value, padding));
-  record.append(padding, ' ');
-}
-
 void WriteDbfValue(ConversionContext& context, int& dbfFieldIndex, std::string_view value) {
-  static constexpr char kSpaces[kWidestValue + 1] =
+  static constexpr char kSpaces[kWidestDbfValue + 1] =
       "                                                            ";
   std::size_t padding = 0;
   const std::string_view bytes = NextDbfField(context.dbfFields, dbfFieldIndex, value, padding);

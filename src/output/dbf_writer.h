@@ -20,6 +20,7 @@ inline constexpr unsigned char kDbfHeaderEnd = 0x0D;
 inline constexpr unsigned char kDbfFileEnd = 0x1A;
 inline constexpr unsigned char kDbfRecordLive = 0x20;  // deletion flag: not deleted
 inline constexpr std::size_t kDbfRecordCountOffset = 4;
+inline constexpr std::size_t kWidestDbfValue = 60;  // values are cut to 60 before their field width
 
 // Fills context.dbfFields from the field catalogue for the run's dateForm and
 // sourceOption, and writes the header, the descriptors and 0x0D. The header
@@ -29,11 +30,6 @@ void WriteDbfHeader(ConversionContext& context, const platform::Date& today);
 // Adds 1 to `dbfFieldIndex` and writes `value` as that field of the record:
 // left-aligned, filled with spaces or cut to the field's width.
 void WriteDbfValue(ConversionContext& context, int& dbfFieldIndex, std::string_view value);
-
-// The same, appending the field's bytes to `record` in place of the file (the
-// entry writer builds a whole record and writes it at once).
-void AppendDbfValue(const input::DbfFieldTable& fields, std::string& record, int& dbfFieldIndex,
-                    std::string_view value);
 
 // Writes 0x1A, puts the run's record count (all 32 bits) into bytes 4-7 of
 // the header, and closes the output file.

@@ -48,13 +48,6 @@ void AppendTwoDigits(std::string& out, int number) {
   out.append(d.substr(d.size() - 2));
 }
 
-void AppendQuoted(std::string& out, std::string_view value, bool first = false) {
-  if (!first) out += ',';
-  out += '"';
-  out.append(value);
-  out += '"';
-}
-
 // A field template taken apart once: the literal text before each text
 // field, the field's width, and the literal text after the last field. The
 // writer fills it the way the template rules fill the template itself ("!"
@@ -216,25 +209,58 @@ void WriteFormattedLine(ConversionContext& context, const EntryValues& e, const 
   context.output.Write(start, layout.length);
 }
 
-void WriteCommaLine(ConversionContext& context, const EntryValues& e, const PlaceParts& place,
-                    const DateParts& date) {
-  std::string& line = context.recordBuffer;
-  line.clear();
-  AppendQuoted(line, e.eventType, /*first=*/true);
-  for (const std::string* v : {&e.sex, &e.surname, &e.firstName, &e.father, &e.mother, &e.spouse})
-    AppendQuoted(line, *v);
-  if (context.dateForm == 0) {
-    AppendQuoted(line, text::TrimLeft(date.dayText));
-    AppendQuoted(line, text::TrimLeft(date.monthText));
-    AppendQuoted(line, date.yearText);
+// The values of one record in field order, as views of the entry's texts.
+struct RecordValues {
+  std::array<std::string_view, 16> value{};
+  std::size_t count = 0;
+  void Add(std::string_view v) {
+    if (count < value.size()) value[count++] = v;
+  }
+};
+
+// The entry's values in the order of the output columns (and DBF fields) for
+// the run's settings. `trimDates` gives the comma-delimited form of the date
+// values (leading spaces removed, the year of date form 0 untrimmed).
+// `withDate` false leaves the date out (a DBF table with a date form out of
+// range has no date fields).
+RecordValues CollectValues(const ConversionContext& context, const EntryValues& e, const PlaceParts& place,
+                           const DateParts& date, bool trimDates, bool withDate = true) {
+  RecordValues r;
+  for (const std::string* v : {&e.eventType, &e.sex, &e.surname, &e.firstName, &e.father, &e.mother, &e.spouse})
+    r.Add(*v);
+  if (!withDate) {
+    // no date values
+  } else if (context.dateForm == 0) {
+    r.Add(trimDates ? text::TrimLeft(date.dayText) : std::string_view(date.dayText));
+    r.Add(trimDates ? text::TrimLeft(date.monthText) : std::string_view(date.monthText));
+    r.Add(date.yearText);
   } else {
-    AppendQuoted(line, text::TrimLeft(date.dateText));
+    r.Add(trimDates ? text::TrimLeft(date.dateText) : std::string_view(date.dateText));
   }
   for (const std::string* v : {&place.church, &place.parish, &place.county, &place.country, &e.relative})
-    AppendQuoted(line, *v);
-  if (context.sourceOption == kSourceIncluded) AppendQuoted(line, e.source);
-  line += "\r\n";
-  context.output.Write(line);
+    r.Add(*v);
+  if (context.sourceOption == kSourceIncluded) r.Add(e.source);
+  return r;
+}
+
+void WriteCommaLine(ConversionContext& context, const EntryValues& e, const PlaceParts& place,
+                    const DateParts& date) {
+  const RecordValues r = CollectValues(context, e, place, date, /*trimDates=*/true);
+  std::size_t length = 2;  // CR LF
+  for (std::size_t k = 0; k < r.count; ++k) length += r.value[k].size() + 3;  // quotes and comma
+  std::string& line = context.recordBuffer;
+  if (line.size() < length) line.resize(length);
+  char* at = line.data();
+  for (std::size_t k = 0; k < r.count; ++k) {
+    if (k > 0) *at++ = ',';
+    *at++ = '"';
+    std::memcpy(at, r.value[k].data(), r.value[k].size());
+    at += r.value[k].size();
+    *at++ = '"';
+  }
+  *at++ = '\r';
+  *at++ = '\n';
+  context.output.Write(line.data(), static_cast<std::size_t>(at - line.data()));
 }
 
 // The record holds exactly the fields of the table built by the header: with
@@ -245,24 +271,22 @@ void WriteCommaLine(ConversionContext& context, const EntryValues& e, const Plac
 void WriteDbfRecord(ConversionContext& context, const EntryValues& e, const PlaceParts& place,
                     const DateParts& date) {
   const input::DbfFieldTable& fields = context.dbfFields;
+  const bool withDate = context.dateForm >= 0 && context.dateForm <= 2;
+  const RecordValues r = CollectValues(context, e, place, date, /*trimDates=*/false, withDate);
+  const std::size_t length = static_cast<std::size_t>(DbfRecordLength(context));
   std::string& record = context.recordBuffer;
-  record.assign(1, static_cast<char>(kDbfRecordLive));
-  int dbfFieldIndex = 0;
-  auto put = [&](std::string_view value) {
-    if (dbfFieldIndex < fields.count) AppendDbfValue(fields, record, dbfFieldIndex, value);
-  };
-  for (const std::string* v : {&e.eventType, &e.sex, &e.surname, &e.firstName, &e.father, &e.mother, &e.spouse})
-    put(*v);
-  if (context.dateForm == 0) {
-    put(date.dayText);
-    put(date.monthText);
-    put(date.yearText);
-  } else if (context.dateForm == 1 || context.dateForm == 2) {
-    put(date.dateText);
+  record.assign(length, ' ');  // blank fields
+  record[0] = static_cast<char>(kDbfRecordLive);
+  std::size_t at = 1;
+  for (int k = 1; k <= fields.count; ++k) {
+    const std::size_t width = static_cast<std::size_t>(fields.Row(k).fieldWidth);
+    const std::size_t index = static_cast<std::size_t>(k - 1);
+    if (index < r.count) {
+      const std::string_view v = r.value[index];
+      std::memcpy(record.data() + at, v.data(), std::min({v.size(), width, kWidestDbfValue}));
+    }
+    at += width;
   }
-  for (const std::string* v : {&place.church, &place.parish, &place.county, &place.country, &e.relative}) put(*v);
-  if (context.sourceOption == kSourceIncluded) put(e.source);
-  while (dbfFieldIndex < fields.count) put({});
   context.output.Write(record);
 }
 

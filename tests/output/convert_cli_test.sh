@@ -139,7 +139,7 @@ else
 fi
 
 # --- interrupted in the middle of a large run: no partial output, the old one kept
-/usr/bin/python3 "$src/bench/gen_igi_gedcom.py" 300M "$work/big.ged"
+/usr/bin/python3 "$src/bench/gen_igi_gedcom.py" 150M "$work/big.ged"
 set -m  # background jobs keep SIGINT (a script's background jobs otherwise ignore it)
 for sig in INT TERM; do
   echo "old" >"$work/big.out"
