@@ -255,6 +255,20 @@ TEST_F(DosFsTest, DriveAndDirectoryChecks) {
   for (const auto& [name, found] : dirs) EXPECT_EQ(dos.DirectoryCheck(name) == 0, found) << name;
 }
 
+TEST_F(DosFsTest, AFileThatVanishesDuringTheSearchIsLeftOut) {
+  Write("A.GED", "a");
+  Write("B.GED", "b");
+  Write("C.GED", "c");
+  DosFileSystem dos(root_.string(), root_.string());
+  DosTransferArea area{};
+  DosDirectorySearch search(dos);
+  ASSERT_EQ(search.FindFirst("*.GED", 0, area), 0);
+  const std::string first = reinterpret_cast<const char*>(area.data() + 30);
+  for (const char* name : {"A.GED", "B.GED", "C.GED"})
+    if (first != name) fs::remove(root_ / name);
+  EXPECT_EQ(search.FindNext(area), doserr::kNoMoreFiles);
+}
+
 TEST_F(DosFsTest, UnreadableDirectoryListsNothing) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every directory";
   Write("LOCKED/A.TXT", "a");

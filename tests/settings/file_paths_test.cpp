@@ -140,6 +140,15 @@ TEST_F(PathsFixture, SameSpecAgainDoesNotRescan) {
   EXPECT_EQ(state->inputPath, "DATA\\");
 }
 
+TEST_F(PathsFixture, EscWhileTypingDoesNotCancel) {
+  f.fake.keyboard.Type("idata").Push(test::kEsc).Push(test::kEsc);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(state->inputSpec, "DATA\\*.*");
+  EXPECT_EQ(state->inputPath, "DATA\\");
+  EXPECT_EQ(test::TextRow(Seen(6), 12, 39, 64), std::string(26, ' ')) << "the field is blanked after Esc";
+  EXPECT_EQ(test::TextRow(Seen(6), 9, 42, 67), "DATA\\*.*                 ");
+}
+
 TEST_F(PathsFixture, IThenEnterListsTheRoot) {
   f.fake.keyboard.Type("I\r").Push(test::kEsc);
   EXPECT_EQ(Run(), 1);
