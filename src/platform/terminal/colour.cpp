@@ -57,4 +57,34 @@ int DirectColour(Rgb rgb) noexcept {
   return value < 8 ? 0x010101 : value;
 }
 
+TextStyle StyleOf(std::uint8_t attr, ColourMeans means) noexcept {
+  const int fg = attr & 15;
+  const int bg = (attr >> 4) & 7;
+  TextStyle style;
+  style.blink = (attr & 0x80) != 0;
+  switch (means) {
+    case ColourMeans::kDirect:
+    case ColourMeans::kIndexed256:
+      style.fg = fg;
+      style.bg = bg;
+      break;
+    case ColourMeans::kAnsi16:
+      style.fg = PcToAnsi(fg);
+      style.bg = PcToAnsi(bg);
+      break;
+    case ColourMeans::kAnsi8:
+      style.fg = PcToAnsi(fg & 7);
+      style.bg = PcToAnsi(bg);
+      style.bold = (fg & 8) != 0;
+      break;
+    case ColourMeans::kNone:
+      // The program's monochrome set-up makes background 0 light and 2
+      // dark, so text on background 0 is shown reversed.
+      style.reverse = bg == 0 && (fg & 7) != 0;
+      style.bold = (fg & 8) != 0;
+      break;
+  }
+  return style;
+}
+
 }  // namespace kw::platform::terminal

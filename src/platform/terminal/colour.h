@@ -29,4 +29,26 @@ int PcToAnsi(int pc) noexcept;
 // below 8 select indexed colours there, so black is sent as 0x010101.
 int DirectColour(Rgb rgb) noexcept;
 
+// What the terminal offers for colour, best first.
+enum class ColourMeans {
+  kDirect,      // 24-bit colour: the palette shows exactly
+  kIndexed256,  // xterm's 256 colours: the palette shows as the nearest ones
+  kAnsi16,      // the 16 ANSI colours: the terminal's own, no palette
+  kAnsi8,       // 8 ANSI colours: bright foregrounds in bold, no palette
+  kNone,        // no colour: bold and reverse only
+};
+
+// How one attribute byte (bits 0-3 foreground, 4-6 background, 7 blink)
+// is shown. With a palette (kDirect, kIndexed256) `fg` and `bg` are palette
+// entries; with ANSI colours they are ANSI colour numbers; with kNone -1.
+struct TextStyle {
+  int fg = -1;
+  int bg = -1;
+  bool bold = false;
+  bool blink = false;
+  bool reverse = false;
+  friend bool operator==(const TextStyle&, const TextStyle&) = default;
+};
+TextStyle StyleOf(std::uint8_t attr, ColourMeans means) noexcept;
+
 }  // namespace kw::platform::terminal

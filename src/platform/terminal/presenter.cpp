@@ -39,45 +39,43 @@ CursesPresenter::CursesPresenter(TerminalSession& session) {
 
   blinkAttr_ = HasCapability("blink") ? A_BLINK : A_BOLD;
   if (!has_colors()) {
-    colours_ = Colours::kNone;
+    means_ = ColourMeans::kNone;
   } else if (COLORS >= 0x1000000 && COLOR_PAIRS > 128) {
-    colours_ = Colours::kDirect;
+    means_ = ColourMeans::kDirect;
   } else if (COLORS >= 256 && COLOR_PAIRS > 128) {
-    colours_ = Colours::kIndexed256;
+    means_ = ColourMeans::kIndexed256;
   } else if (COLORS >= 16 && COLOR_PAIRS > 128) {
-    colours_ = Colours::kAnsi16;
+    means_ = ColourMeans::kAnsi16;
   } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
-    colours_ = Colours::kAnsi8;
+    means_ = ColourMeans::kAnsi8;
     pairZeroTrick_ = COLOR_PAIRS < 65;
   }
 
   // The fixed colours: the terminal's own 16 (or 8) ANSI colours.
-  if (colours_ == Colours::kAnsi16 || colours_ == Colours::kAnsi8) {
-    const int fgCount = colours_ == Colours::kAnsi16 ? 16 : 8;
+  if (means_ == ColourMeans::kAnsi16 || means_ == ColourMeans::kAnsi8) {
+    const int fgCount = means_ == ColourMeans::kAnsi16 ? 16 : 8;
     if (pairZeroTrick_) assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     for (int fg = 0; fg < fgCount; ++fg) {
       for (int bg = 0; bg < 8; ++bg) {
         const short pair = PairOf(fg, bg);
-        if (pair > 0) init_pair(pair, static_cast<short>(PcToAnsi(fg)), static_cast<short>(PcToAnsi(bg)));
+        if (pair > 0) init_pair(pair, static_cast<short>(fg), static_cast<short>(bg));
       }
     }
   }
 }
 
 bool CursesPresenter::PaletteProgrammable() const {
-  return colours_ == Colours::kDirect || colours_ == Colours::kIndexed256;
+  return means_ == ColourMeans::kDirect || means_ == ColourMeans::kIndexed256;
 }
 
+// Colour pair numbers: one per foreground (0-15) and background (0-7).
 short CursesPresenter::PairOf(int fg, int bg) const {
-  if (colours_ == Colours::kAnsi8) {
-    fg &= 7;
-    if (pairZeroTrick_) {
-      // 64 pairs, of which pair 0 is fixed: white on black takes pair 0 and
-      // lends its number to black on black.
-      if (fg == 7 && bg == 0) return 0;
-      if (fg == 0 && bg == 0) return 7 * 8;
-    }
-    return static_cast<short>(fg * 8 + bg + (pairZeroTrick_ ? 0 : 1));
+  if (pairZeroTrick_) {
+    // 64 pairs, of which pair 0 is fixed: white on black takes pair 0 and
+    // lends its number to black on black.
+    if (fg == COLOR_WHITE && bg == COLOR_BLACK) return 0;
+    if (fg == COLOR_BLACK && bg == COLOR_BLACK) return COLOR_WHITE * 8;
+    return static_cast<short>(fg * 8 + bg);
   }
   return static_cast<short>(1 + fg * 8 + bg);
 }
@@ -86,7 +84,7 @@ void CursesPresenter::SetPalettePairs(const Screen& screen) {
   int colour[16];
   for (int entry = 0; entry < 16; ++entry) {
     const Rgb rgb = EgaToRgb(screen.Palette(entry));
-    colour[entry] = colours_ == Colours::kDirect ? DirectColour(rgb) : NearestXterm256(rgb);
+    colour[entry] = means_ == ColourMeans::kDirect ? DirectColour(rgb) : NearestXterm256(rgb);
     shownPalette_[entry] = screen.Palette(entry);
   }
   for (int fg = 0; fg < 16; ++fg) {
@@ -96,27 +94,12 @@ void CursesPresenter::SetPalettePairs(const Screen& screen) {
 }
 
 void CursesPresenter::DrawCell(int index, Cell cell) {
-  const int fg = cell.attr & 15;
-  const int bg = (cell.attr >> 4) & 7;
+  const TextStyle style = StyleOf(cell.attr, means_);
   attr_t attrs = A_NORMAL;
-  short pair = 0;
-  switch (colours_) {
-    case Colours::kDirect:
-    case Colours::kIndexed256:
-    case Colours::kAnsi16:
-      pair = PairOf(fg, bg);
-      break;
-    case Colours::kAnsi8:
-      pair = PairOf(fg, bg);
-      if (fg & 8) attrs |= A_BOLD;
-      break;
-    case Colours::kNone:
-      // The program's monochrome set-up shows background 0 light and 2 dark.
-      if (bg == 0 && (fg & 7) != 0) attrs |= A_REVERSE;
-      if (fg & 8) attrs |= A_BOLD;
-      break;
-  }
-  if (cell.attr & 0x80) attrs |= blinkAttr_;
+  if (style.bold) attrs |= A_BOLD;
+  if (style.reverse) attrs |= A_REVERSE;
+  if (style.blink) attrs |= blinkAttr_;
+  const short pair = style.fg >= 0 ? PairOf(style.fg, style.bg) : 0;
   const wchar_t text[2] = {glyphs_[cell.ch], L'\0'};
   cchar_t cc;
   setcchar(&cc, text, attrs, pair, nullptr);

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "platform/screen.h"
+#include "platform/terminal/colour.h"
 
 namespace kw::platform::terminal {
 
@@ -29,9 +30,7 @@ class CursesPresenter : public Presenter {
   // the next Present.
   void Resize();
 
-  // Which colours the terminal gets.
-  enum class Colours { kDirect, kIndexed256, kAnsi16, kAnsi8, kNone };
-  Colours ColourMode() const { return colours_; }
+  ColourMeans Means() const { return means_; }
 
  private:
   void SetPalettePairs(const Screen& screen);
@@ -39,7 +38,7 @@ class CursesPresenter : public Presenter {
   void ShowSizeNote();
   short PairOf(int fg, int bg) const;
 
-  Colours colours_ = Colours::kNone;
+  ColourMeans means_ = ColourMeans::kNone;
   bool pairZeroTrick_ = false;  // 8 colours with 64 pairs: white on black is pair 0
   unsigned blinkAttr_ = 0;
   std::array<wchar_t, 256> glyphs_{};

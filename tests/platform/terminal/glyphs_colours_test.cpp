@@ -115,6 +115,45 @@ TEST(Colour, DirectColourAvoidsTheIndexedRange) {
   EXPECT_EQ(DirectColour(EgaToRgb(1)), 0x0000AA);
 }
 
+TEST(Colour, StyleOfAnAttribute) {
+  using M = ColourMeans;
+  const struct {
+    const char* what;
+    int attr;
+    ColourMeans means;
+    TextStyle style;
+  } cases[] = {
+      {"palette: entries as they stand", 0x2F, M::kIndexed256, {15, 2, false, false, false}},
+      {"palette: brown title bar", 0x6F, M::kDirect, {15, 6, false, false, false}},
+      {"palette: blink keeps the colours", 0xAF, M::kIndexed256, {15, 2, false, true, false}},
+      {"16 colours: red and blue swap", 0x14, M::kAnsi16, {1, 4, false, false, false}},
+      {"16 colours: bright foreground", 0x3F, M::kAnsi16, {15, 6, false, false, false}},
+      {"16 colours: blink", 0x9E, M::kAnsi16, {11, 4, false, true, false}},
+      {"8 colours: bright is bold", 0x2A, M::kAnsi8, {2, 2, true, false, false}},
+      {"8 colours: dark grey is bold black", 0x08, M::kAnsi8, {0, 0, true, false, false}},
+      {"8 colours: blink is not a bright background", 0xC7, M::kAnsi8, {7, 1, false, true, false}},
+      {"no colour: light background reversed", 0x07, M::kNone, {-1, -1, false, false, true}},
+      {"no colour: bright text bold", 0x2F, M::kNone, {-1, -1, true, false, false}},
+      {"no colour: black on black plain", 0x00, M::kNone, {-1, -1, false, false, false}},
+  };
+  for (const auto& c : cases) {
+    const TextStyle got = StyleOf(static_cast<std::uint8_t>(c.attr), c.means);
+    EXPECT_TRUE(got == c.style) << c.what << ": fg " << got.fg << " bg " << got.bg << " bold "
+                                << got.bold << " blink " << got.blink << " reverse "
+                                << got.reverse;
+  }
+  // Blink never changes a colour, whatever the terminal.
+  for (M means : {M::kDirect, M::kIndexed256, M::kAnsi16, M::kAnsi8, M::kNone}) {
+    for (int attr = 0; attr < 128; ++attr) {
+      TextStyle plain = StyleOf(static_cast<std::uint8_t>(attr), means);
+      TextStyle blinking = StyleOf(static_cast<std::uint8_t>(attr | 0x80), means);
+      EXPECT_TRUE(blinking.blink);
+      blinking.blink = false;
+      EXPECT_TRUE(plain == blinking) << "attribute " << attr;
+    }
+  }
+}
+
 TEST(Colour, DefaultPaletteIsTheEgaTextPalette) {
   // The sixteen text colours as the EGA shows them, brown included.
   const Rgb brown{0xAA, 0x55, 0};
