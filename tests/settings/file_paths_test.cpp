@@ -146,7 +146,7 @@ TEST_F(PathsFixture, EscWhileTypingDoesNotCancel) {
   EXPECT_EQ(state->inputSpec, "DATA\\*.*");
   EXPECT_EQ(state->inputPath, "DATA\\");
   EXPECT_EQ(test::TextRow(Seen(6), 12, 39, 64), std::string(26, ' ')) << "the field is blanked after Esc";
-  EXPECT_EQ(test::TextRow(Seen(6), 9, 42, 67), "DATA\\*.*                 ");
+  EXPECT_EQ(test::TextRow(Seen(6), 9, 42, 67), "DATA\\*.*" + std::string(18, ' '));
 }
 
 TEST_F(PathsFixture, IThenEnterListsTheRoot) {
