@@ -284,6 +284,29 @@ TEST(ConvertInputFileTest, MissingFileRaisesTheTrapsError) {
   EXPECT_TRUE(h.display.events.empty());
 }
 
+// Input files and GEDLIST.LOG are opened through the context's file system,
+// the input path and the file name joined as they stand.
+TEST(ConvertInputFileTest, FilesOpenThroughTheContext) {
+  struct RecordingFiles : platform::HostFileSystem {
+    platform::File Open(const std::string& name, platform::File::Mode mode) override {
+      opened.push_back((mode == platform::File::Mode::kRead ? "read " : "create ") + name);
+      return HostFileSystem::Open(name, mode);
+    }
+    std::vector<std::string> opened;
+  } files;
+  Harness h;
+  output::ConversionContext context{files, h.output, h.display, h.entries, h.dbfFields};
+  context.writeGedList = true;
+  context.gedListName = h.dir.Path("LISTING.LOG");
+  ConvertInputFile(context, testing::FixtureDir(), "CHILDFM.GED", h.sink);
+  EXPECT_EQ(files.opened, (Events{"read " + testing::FixtureDir() + "CHILDFM.GED", "create " + context.gedListName}));
+  EXPECT_EQ(testing::ReadAll(context.gedListName), HeadersOnly());
+  // No listing for a file that is not GEDCOM.
+  files.opened.clear();
+  ConvertInputFile(context, testing::FixtureDir(), "REPORT.TXT", h.sink);
+  EXPECT_EQ(files.opened, (Events{"read " + testing::FixtureDir() + "REPORT.TXT"}));
+}
+
 // The production path hands the entries to the entry writer.
 TEST(ConvertInputFileTest, EntriesReachTheOutputFile) {
   Harness h;
