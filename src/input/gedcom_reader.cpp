@@ -24,14 +24,15 @@ double CrossReferenceNumber(std::string_view xref) {
   }
   // The whole part: exact in 64 bits for the usual few digits, in floating
   // point beyond that.
+  auto isDigit = [&s](std::size_t k) { return k < s.size() && s[k] >= '0' && s[k] <= '9'; };
   std::uint64_t digits = 0;
-  std::size_t start = i;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9' && i - start < 18) digits = digits * 10 + static_cast<unsigned>(s[i++] - '0');
+  const std::size_t start = i;
+  for (; isDigit(i) && i - start < 18; ++i) digits = digits * 10 + static_cast<unsigned>(s[i] - '0');
   double value = static_cast<double>(digits);
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') value = value * 10 + (s[i++] - '0');
+  for (; isDigit(i); ++i) value = value * 10 + (s[i] - '0');
   if (i < s.size() && s[i] == '.') {
     double scale = 1;
-    for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
+    for (++i; isDigit(i); ++i) {
       scale /= 10;
       value += (s[i] - '0') * scale;
     }
