@@ -11,13 +11,16 @@ namespace {
 constexpr auto kMinimumGap = std::chrono::milliseconds(100);
 }
 
-void TerminalSpeaker::Tone(int /*frequencyHz*/, int ticks) {
-  const auto now = std::chrono::steady_clock::now();
-  if (now < quietUntil_) return;
-  beep();
+bool BellLimiter::ShouldRing(int ticks, Clock::time_point now) {
+  if (now < quietUntil_) return false;
   const auto length = std::chrono::milliseconds(
       static_cast<long long>(std::max(ticks, 0) * 1000.0 / kTicksPerSecond));
-  quietUntil_ = now + std::max<std::chrono::steady_clock::duration>(length, kMinimumGap);
+  quietUntil_ = now + std::max<Clock::duration>(length, kMinimumGap);
+  return true;
+}
+
+void TerminalSpeaker::Tone(int /*frequencyHz*/, int ticks) {
+  if (limiter_.ShouldRing(ticks, BellLimiter::Clock::now())) beep();
 }
 
 }  // namespace kw::platform::terminal

@@ -7,12 +7,23 @@
 
 namespace kw::platform::terminal {
 
+// Decides which tones ring: one rings unless the last one rung is still
+// sounding (its length in timer ticks, at least 100 ms).
+class BellLimiter {
+ public:
+  using Clock = std::chrono::steady_clock;
+  bool ShouldRing(int ticks, Clock::time_point now);
+
+ private:
+  Clock::time_point quietUntil_{};
+};
+
 class TerminalSpeaker : public Speaker {
  public:
   void Tone(int frequencyHz, int ticks) override;
 
  private:
-  std::chrono::steady_clock::time_point quietUntil_{};
+  BellLimiter limiter_;
 };
 
 }  // namespace kw::platform::terminal
