@@ -1,6 +1,8 @@
 // Whole conversions of small IGI GEDCOM fixtures, in every output form, date
 // form and source setting, compared byte for byte with the golden files in
-// tests/output/golden. Set KW_GENERATE=1 to rewrite the golden files (then
+// tests/output/golden. WINDOW has more than ten individuals, so entries are
+// also written while the file is read, and family numbers past 32,767 and
+// 65,535. Set KW_GENERATE=1 to rewrite the golden files (then
 // check them by hand before committing).
 #include <gtest/gtest.h>
 
@@ -35,7 +37,7 @@ std::string GoldenName(const std::string& fixture, const Form& form, int dateFor
 
 TEST(Golden, EveryFormDateFormAndSourceSetting) {
   const bool generate = std::getenv("KW_GENERATE") != nullptr;
-  for (const std::string fixture : {"FAMILY", "RAWMIX"}) {
+  for (const std::string fixture : {"FAMILY", "RAWMIX", "WINDOW"}) {
     for (const Form& form : kForms) {
       for (int dateForm = 0; dateForm <= 2; ++dateForm) {
         for (bool source : {false, true}) {
