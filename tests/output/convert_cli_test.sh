@@ -141,8 +141,10 @@ fi
 # --- interrupted in the middle of a large run: no partial output, the old one kept
 /usr/bin/python3 "$src/bench/gen_igi_gedcom.py" 150M "$work/big.ged"
 set -m  # background jobs keep SIGINT (a script's background jobs otherwise ignore it)
+# SIGINT with an existing output (kept as it was), SIGTERM without one (none made).
 for sig in INT TERM; do
-  echo "old" >"$work/big.out"
+  rm -f "$work/big.out"
+  [ "$sig" = INT ] && echo "old" >"$work/big.out"
   "$exe" -q -o "$work/big.out" "$work/big.ged" 2>"$work/stderr" &
   pid=$!
   for _ in $(seq 1 200); do
@@ -157,7 +159,11 @@ for sig in INT TERM; do
   if [ "$status" -lt 128 ]; then
     echo "note: the run ended (status $status) before SIG$sig arrived; the file is too small for this machine"
   else
-    [ "$(cat "$work/big.out")" = old ] || fail "SIG$sig changed the existing output"
+    if [ "$sig" = INT ]; then
+      [ "$(cat "$work/big.out")" = old ] || fail "SIG$sig changed the existing output"
+    else
+      [ ! -e "$work/big.out" ] || fail "SIG$sig left an output file"
+    fi
   fi
   no_temp_left "$work"
 done
