@@ -2,6 +2,8 @@
 // table, sorting it by name and by extension, and drawing the list.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -156,5 +158,27 @@ void BM_SortByName(benchmark::State& st) {
   }
 }
 BENCHMARK(BM_SortByName)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// Opening listed files by their aliases, as a conversion does, in a folder
+// of 100,000 entries that has not changed for a while.
+void BM_OpenByAlias(benchmark::State& st) {
+  Folder folder(100000);
+  const struct timespec old[2] = {{946684800, 0}, {946684800, 0}};
+  ::utimensat(AT_FDCWD, folder.path.c_str(), old, 0);
+  Program p(folder.path);
+  kw::shell::AppState& s = p.state;
+  s.fileCount = kw::files::ScanDirectory(s, "*.GED");
+  int i = 0;
+  for (auto _ : st) {
+    i = i % s.fileCount + 1;
+    kw::platform::File f = p.dos.Open((*s.fileTable)[static_cast<std::size_t>(i)].name, kw::platform::File::Mode::kRead);
+    benchmark::DoNotOptimize(f.IsOpen());
+  }
+}
+BENCHMARK(BM_OpenByAlias)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -110,11 +110,37 @@ DosFileSystem::Parsed DosFileSystem::Parse(const std::string& name) const {
   return p;
 }
 
-std::vector<DosDirEntry> DosFileSystem::ListDirectory(const std::string& hostDir, bool* readable) {
-  std::vector<DosDirEntry> out;
-  DIR* d = ::opendir(hostDir.c_str());
-  if (readable != nullptr) *readable = d != nullptr;
-  if (d == nullptr) return out;
+DosFileSystem::Listing DosFileSystem::ListDirectory(const std::string& hostDir, bool* readable) {
+  const auto kEmpty = [] { return std::make_shared<const std::vector<DosDirEntry>>(); };
+  if (readable != nullptr) *readable = false;
+  const int fd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return kEmpty();
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    ::close(fd);
+    return kEmpty();
+  }
+  CachedListing id;
+  id.hostDir = hostDir;
+  id.device = st.st_dev;
+  id.inode = st.st_ino;
+  id.mtimeSec = st.st_mtim.tv_sec;
+  id.mtimeNsec = st.st_mtim.tv_nsec;
+  id.ctimeSec = st.st_ctim.tv_sec;
+  id.ctimeNsec = st.st_ctim.tv_nsec;
+  if (cache_.entries && cache_.reusable && cache_.hostDir == id.hostDir && cache_.device == id.device && cache_.inode == id.inode &&
+      cache_.mtimeSec == id.mtimeSec && cache_.mtimeNsec == id.mtimeNsec && cache_.ctimeSec == id.ctimeSec &&
+      cache_.ctimeNsec == id.ctimeNsec) {
+    ::close(fd);
+    if (readable != nullptr) *readable = true;
+    return cache_.entries;
+  }
+  DIR* d = ::fdopendir(fd);
+  if (d == nullptr) {
+    ::close(fd);
+    return kEmpty();
+  }
+  if (readable != nullptr) *readable = true;
   std::vector<std::string> names;
   while (names.size() < kMaxDirectoryNames) {
     errno = 0;
@@ -125,10 +151,19 @@ std::vector<DosDirEntry> DosFileSystem::ListDirectory(const std::string& hostDir
   }
   ::closedir(d);
   std::vector<std::string> dos = BuildDosNames(names);
-  out.reserve(names.size());
+  auto out = std::make_shared<std::vector<DosDirEntry>>();
+  out->reserve(names.size());
   for (std::size_t i = 0; i < names.size(); ++i)
-    if (!dos[i].empty()) out.push_back({std::move(names[i]), std::move(dos[i])});
-  return out;
+    if (!dos[i].empty()) out->push_back({std::move(names[i]), std::move(dos[i])});
+  id.entries = std::move(out);
+  // A change made within the time stamp's resolution after this listing
+  // might leave the directory's time as it is: keep the listing for reuse
+  // only when the directory last changed well before it was read.
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  id.reusable = now.tv_sec - id.mtimeSec >= 3;
+  cache_ = std::move(id);
+  return cache_.entries;
 }
 
 std::string DosFileSystem::ResolveComponent(const std::string& hostDir, const std::string& normalized) {
@@ -139,7 +174,8 @@ std::string DosFileSystem::ResolveComponent(const std::string& hostDir, const st
   struct stat st {};
   const std::string direct = Join(hostDir, normalized);
   if (::lstat(direct.c_str(), &st) == 0) return direct;
-  for (const DosDirEntry& e : ListDirectory(hostDir))
+  const Listing listing = ListDirectory(hostDir);
+  for (const DosDirEntry& e : *listing)
     if (e.dosName == normalized) return Join(hostDir, e.hostName);
   return {};
 }
@@ -217,7 +253,7 @@ int DosFileSystem::DirectoryCheck(const std::string& name) {
 }
 
 int DosDirectorySearch::FindFirst(const std::string& spec, int attributeMask, DosTransferArea& area) {
-  entries_.clear();
+  entries_.reset();
   CloseDir();
   next_ = 0;
   attributeMask_ = attributeMask;
@@ -268,8 +304,8 @@ int DosDirectorySearch::FindNext(DosTransferArea& area) {
 
 bool DosDirectorySearch::Deliver(DosTransferArea& area) {
   if (dirFd_ < 0) return false;
-  while (next_ < entries_.size()) {
-    const DosDirEntry& e = entries_[next_++];
+  while (entries_ && next_ < entries_->size()) {
+    const DosDirEntry& e = (*entries_)[next_++];
     if (!MatchDosWildcard(pattern_, e.dosName)) continue;
     struct stat st {};
     if (::fstatat(dirFd_, e.hostName.c_str(), &st, 0) != 0) continue;  // vanished, or a link to nothing

@@ -77,7 +77,7 @@ class DosDirectorySearch {
   std::string hostDir_;
   std::string pattern_;
   int attributeMask_ = 0;
-  std::vector<DosDirEntry> entries_;
+  std::shared_ptr<const std::vector<DosDirEntry>> entries_;
   std::size_t next_ = 0;
   int dirFd_ = -1;  // the directory searched, for the per-entry look-ups
 };
@@ -110,8 +110,11 @@ class DosFileSystem : public FileSystem {
   // by `dosDir` (drive and components, possibly empty), or an empty text.
   std::string ResolveDirectory(const std::string& dosDir);
   // The entries of a host directory with their DOS names, in the order the
-  // host lists them (at most kMaxDirectoryNames are read).
-  std::vector<DosDirEntry> ListDirectory(const std::string& hostDir, bool* readable = nullptr);
+  // host lists them (at most kMaxDirectoryNames are read). The last listing
+  // is kept and used again while the directory stays unchanged, so opening
+  // many files of one large directory reads it once.
+  using Listing = std::shared_ptr<const std::vector<DosDirEntry>>;
+  Listing ListDirectory(const std::string& hostDir, bool* readable = nullptr);
 
   const std::string& HostRoot() const { return root_; }
   const std::string& HostCwd() const { return cwd_; }
@@ -135,6 +138,15 @@ class DosFileSystem : public FileSystem {
 
   std::string root_;
   std::string cwd_;
+
+  // The last listing and what identified the directory when it was read.
+  struct CachedListing {
+    std::string hostDir;
+    std::uint64_t device = 0, inode = 0;
+    std::int64_t mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
+    Listing entries;
+    bool reusable = false;
+  } cache_;
 
   friend class DosDirectorySearch;
 };

@@ -269,6 +269,19 @@ TEST_F(DosFsTest, AFileThatVanishesDuringTheSearchIsLeftOut) {
   EXPECT_EQ(search.FindNext(area), doserr::kNoMoreFiles);
 }
 
+TEST_F(DosFsTest, AKeptListingNeverHidesANewFile) {
+  Write("first long name.ged", "1");
+  DosFileSystem dos(root_.string(), root_.string());
+  const struct timespec old[2] = {{946684800, 0}, {946684800, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, root_.c_str(), old, 0), 0);
+  EXPECT_EQ(ReadAll(dos, "FIRSTL~1.GED"), "1");  // listed, and the listing kept
+  // A new file, the directory's time put back as if nothing had changed.
+  Write("second long name.ged", "2");
+  ASSERT_EQ(::utimensat(AT_FDCWD, root_.c_str(), old, 0), 0);
+  EXPECT_EQ(ReadAll(dos, "SECOND~1.GED"), "2");
+  EXPECT_EQ(Search(dos, "*.GED").size(), 2u);
+}
+
 TEST_F(DosFsTest, UnreadableDirectoryListsNothing) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every directory";
   Write("LOCKED/A.TXT", "a");
