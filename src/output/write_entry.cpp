@@ -28,6 +28,12 @@ std::string TakeAfterLastComma(std::string& p) {
   return after;
 }
 
+// Copies the first `limit` bytes of `v` (or all of it, when shorter) to `at`.
+void CopyBytes(char* at, std::string_view v, std::size_t limit) {
+  const std::size_t n = std::min(v.size(), limit);
+  if (n > 0) std::memcpy(at, v.data(), n);
+}
+
 // The numeric value of a day text: leading spaces skipped, digits up to the
 // first other character, 0 when there are none.
 int DayNumber(std::string_view day) {
@@ -192,7 +198,7 @@ void WriteFormattedLine(ConversionContext& context, const EntryValues& e, const 
   std::memcpy(start, layout.blank.data(), layout.length);
   std::size_t k = 0;
   auto put = [&](std::string_view v) {
-    std::memcpy(start + layout.offset[k], v.data(), std::min(v.size(), layout.width[k]));
+    CopyBytes(start + layout.offset[k], v, layout.width[k]);
     ++k;
   };
   for (const std::string* v : {&e.eventType, &e.sex, &e.surname, &e.firstName, &e.father, &e.mother, &e.spouse})
@@ -254,7 +260,7 @@ void WriteCommaLine(ConversionContext& context, const EntryValues& e, const Plac
   for (std::size_t k = 0; k < r.count; ++k) {
     if (k > 0) *at++ = ',';
     *at++ = '"';
-    std::memcpy(at, r.value[k].data(), r.value[k].size());
+    CopyBytes(at, r.value[k], r.value[k].size());
     at += r.value[k].size();
     *at++ = '"';
   }
@@ -283,7 +289,7 @@ void WriteDbfRecord(ConversionContext& context, const EntryValues& e, const Plac
     const std::size_t index = static_cast<std::size_t>(k - 1);
     if (index < r.count) {
       const std::string_view v = r.value[index];
-      std::memcpy(record.data() + at, v.data(), std::min({v.size(), width, kWidestDbfValue}));
+      CopyBytes(record.data() + at, v, std::min(width, kWidestDbfValue));
     }
     at += width;
   }
