@@ -10,23 +10,32 @@
 
 namespace kw::input {
 
-// A text field of exactly N characters, held in place (no allocation).
+// A text field of exactly N characters, held in place (no allocation). It
+// also keeps the length of its value without trailing spaces, so that reading
+// the trimmed value costs nothing.
 template <std::size_t N>
 class FixedText {
+  static_assert(N > 0 && N < 256);
+
  public:
   static constexpr std::size_t kWidth = N;
 
   FixedText() { Blank(); }
   explicit FixedText(std::string_view value) { Assign(value); }
 
-  void Blank() { std::memset(chars_, ' ', N); }
+  void Blank() {
+    std::memset(chars_, ' ', N);
+    trimmed_ = 0;
+  }
   // The value cut to N characters or padded with spaces.
   void Assign(std::string_view value) {
-    const std::size_t n = value.size() < N ? value.size() : N;
+    std::size_t n = value.size() < N ? value.size() : N;
     // Blanking the whole width (a fixed size) and copying over it is cheaper
     // than padding a variable tail.
-    Blank();
+    std::memset(chars_, ' ', N);
     if (n > 0) std::memcpy(chars_, value.data(), n);
+    while (n > 0 && value[n - 1] == ' ') --n;
+    trimmed_ = static_cast<std::uint8_t>(n);
   }
   FixedText& operator=(std::string_view value) {
     Assign(value);
@@ -36,20 +45,8 @@ class FixedText {
   // All N characters, trailing spaces included.
   std::string_view View() const { return std::string_view(chars_, N); }
   // The value with trailing spaces removed.
-  std::string_view Trimmed() const {
-    std::size_t n = N;
-    // Whole runs of eight spaces first: most fields end in many.
-    constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
-    while (n >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, chars_ + n - 8, 8);
-      if (w != kSpaces) break;
-      n -= 8;
-    }
-    while (n > 0 && chars_[n - 1] == ' ') --n;
-    return std::string_view(chars_, n);
-  }
-  bool IsBlank() const { return Trimmed().empty(); }
+  std::string_view Trimmed() const { return std::string_view(chars_, trimmed_); }
+  bool IsBlank() const { return trimmed_ == 0; }
 
   // Compares the whole field with `value` padded to the width.
   bool operator==(std::string_view value) const {
@@ -62,6 +59,7 @@ class FixedText {
 
  private:
   char chars_[N];
+  std::uint8_t trimmed_ = 0;  // characters up to the last that is not a space
 };
 
 // Event codes and relations as they are stored.
@@ -102,7 +100,7 @@ struct EntryRecord {
     relative.Blank();
     source.Blank();
   }
-  bool IsDue() const { return outputMark == kOutputDue; }
+  bool IsDue() const { return outputMark.View()[0] == kOutputDue[0]; }
 };
 
 // The 20 slots, numbered 1 to 20 and used as a ring.

@@ -14,27 +14,24 @@ namespace kw::input {
 
 double CrossReferenceNumber(std::string_view xref) {
   if (xref.size() <= 2) return 0;
-  const std::string_view s = xref.substr(2);
-  std::size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
+  const char* p = xref.data() + 2;
+  const char* const end = xref.data() + xref.size();
+  auto isDigit = [&p, end] { return p < end && static_cast<unsigned char>(*p - '0') < 10; };
+  while (p < end && *p == ' ') ++p;
   bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    negative = s[i] == '-';
-    ++i;
-  }
+  if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   // The whole part: exact in 64 bits for the usual few digits, in floating
   // point beyond that.
-  auto isDigit = [&s](std::size_t k) { return k < s.size() && s[k] >= '0' && s[k] <= '9'; };
   std::uint64_t digits = 0;
-  const std::size_t start = i;
-  for (; isDigit(i) && i - start < 18; ++i) digits = digits * 10 + static_cast<unsigned>(s[i] - '0');
+  const char* const start = p;
+  for (; isDigit() && p - start < 18; ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
   double value = static_cast<double>(digits);
-  for (; isDigit(i); ++i) value = value * 10 + (s[i] - '0');
-  if (i < s.size() && s[i] == '.') {
+  for (; isDigit(); ++p) value = value * 10 + (*p - '0');
+  if (p < end && *p == '.') {
     double scale = 1;
-    for (++i; isDigit(i); ++i) {
+    for (++p; isDigit(); ++p) {
       scale /= 10;
-      value += (s[i] - '0') * scale;
+      value += (*p - '0') * scale;
     }
   }
   return negative ? -value : value;
@@ -171,10 +168,12 @@ bool GedcomReader::HandleLine(std::string_view line) {
   const int level = !line.empty() && line[0] >= '0' && line[0] <= '9' ? line[0] - '0' : 0;
   // The level and one separator are skipped; the tag runs to the first space.
   const std::string_view rest = line.size() > 2 ? line.substr(2) : std::string_view{};
-  std::string_view tag = rest;
+  // Tags are short: a plain loop finds the space sooner than a library call.
+  std::size_t space = 0;
+  while (space < rest.size() && rest[space] != ' ') ++space;
+  const std::string_view tag = rest.substr(0, space);
   std::string_view value;
-  if (const std::size_t space = rest.find(' '); space != std::string_view::npos) {
-    tag = rest.substr(0, space);
+  if (space < rest.size()) {
     value = rest.substr(space + 1);
     while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
   }
