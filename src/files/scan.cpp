@@ -12,11 +12,7 @@
 namespace kw::files {
 
 std::int16_t ScanDirectory(shell::AppState& state, const std::string& spec) {
-  // The search runs on the DOS view the program was given; a program wired
-  // with host names still lists its working directory the DOS way.
-  auto* dos = dynamic_cast<platform::DosFileSystem*>(&state.services.files);
-  std::optional<platform::DosFileSystem> local;
-  if (dos == nullptr) dos = &local.emplace();
+  platform::DosFileSystem* dos = &state.services.files;
 
   std::int16_t count = 0;
   std::int16_t status = 0;

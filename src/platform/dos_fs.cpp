@@ -78,10 +78,13 @@ DosStamp DosStampFromTime(std::int64_t unixSeconds) {
 DosFileSystem::DosFileSystem(std::string hostRoot, std::string hostCwd)
     : root_(StripTrailingSlashes(std::move(hostRoot))), cwd_(StripTrailingSlashes(std::move(hostCwd))) {
   if (root_.empty()) root_.assign(1, '/');
-  if (cwd_.empty()) {
-    char buf[PATH_MAX];
-    cwd_ = ::getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : root_;
-  }
+  followProcessCwd_ = cwd_.empty();
+}
+
+std::string DosFileSystem::HostCwd() const {
+  if (!followProcessCwd_) return cwd_;
+  char buf[PATH_MAX];
+  return ::getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : root_;
 }
 
 DosFileSystem::Parsed DosFileSystem::Parse(const std::string& name) const {
@@ -182,7 +185,7 @@ std::string DosFileSystem::ResolveComponent(const std::string& hostDir, const st
 
 std::string DosFileSystem::ResolveParsedDir(const Parsed& p, bool dropLast) {
   if (p.badDrive) return {};
-  std::string dir = p.absolute ? root_ : cwd_;
+  std::string dir = p.absolute ? root_ : HostCwd();
   std::size_t n = p.components.size();
   if (dropLast && n > 0) --n;
   for (std::size_t i = 0; i < n; ++i) {

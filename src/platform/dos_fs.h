@@ -85,7 +85,7 @@ class DosDirectorySearch {
 class DosFileSystem : public FileSystem {
  public:
   // C:\ is `hostRoot`; the current directory is `hostCwd` (empty: the
-  // process's working directory, read once here).
+  // process's working directory, whatever it is at each use).
   explicit DosFileSystem(std::string hostRoot = "/", std::string hostCwd = {});
 
   // Opens a DOS name. A name that does not exist yet is created (kCreate)
@@ -117,7 +117,7 @@ class DosFileSystem : public FileSystem {
   Listing ListDirectory(const std::string& hostDir, bool* readable = nullptr);
 
   const std::string& HostRoot() const { return root_; }
-  const std::string& HostCwd() const { return cwd_; }
+  std::string HostCwd() const;
 
   // Bound on the names read from one directory (memory stays bounded; names
   // beyond it are not part of the DOS view).
@@ -138,6 +138,7 @@ class DosFileSystem : public FileSystem {
 
   std::string root_;
   std::string cwd_;
+  bool followProcessCwd_ = false;
 
   // The last listing and what identified the directory when it was read.
   struct CachedListing {

@@ -4,11 +4,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/dos_fs.h"
 #include "platform/screen.h"
 
 namespace kw::platform {
-
-class FileSystem;
 
 // Keys as the program expects them: an ordinary key is one character, an
 // extended key (arrows, page and function keys, Alt-letters) is two, a NUL
@@ -57,7 +56,7 @@ struct Services {
   Speaker& speaker;
   Clock& clock;
   Memory& memory;
-  FileSystem& files;
+  DosFileSystem& files;  // the DOS view of the host file system
 };
 
 }  // namespace kw::platform

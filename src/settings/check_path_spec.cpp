@@ -77,9 +77,7 @@ PathSpecSplit SplitPathSpec(std::string_view typed, bool isInput, const PathChec
 }
 
 void CheckPathSpec(shell::AppState& state, std::string& spec, std::string& path, std::int16_t& result, int row) {
-  auto* dos = dynamic_cast<platform::DosFileSystem*>(&state.services.files);
-  std::optional<platform::DosFileSystem> local;
-  if (dos == nullptr) dos = &local.emplace();
+  platform::DosFileSystem* dos = &state.services.files;
   const PathChecks checks{[dos](char letter) { return dos->DriveCheck(letter); },
                           [dos](const std::string& name) { return dos->DirectoryCheck(name); }};
   const PathSpecSplit split = SplitPathSpec(spec, row == kInputSpecRow, checks);

@@ -136,8 +136,8 @@ TEST_F(ErrorTrapTest, WithNoDialogOpenNothingStaleIsRestored) {
 TEST_F(ErrorTrapTest, FilesOpenAtTheFailureAreClosedWithWhatWasWritten) {
   MakeFiles(3);
   const std::string out = (dir.path() / "OUT.TXT").string();
-  FailOnBang(61, [out](AppState& s) {
-    platform::File f = s.services.files.Open(out, platform::File::Mode::kCreate);
+  FailOnBang(61, [](AppState& s) {
+    platform::File f = s.services.files.Open("OUT.TXT", platform::File::Mode::kCreate);
     f.Write("written before the failure\r\n");
     throw RunError(61, "disk full");  // unwinds past the open file
   });

@@ -152,7 +152,7 @@ struct FakeServices {
   RecordingSpeaker speaker;
   FixedClock clock;
   FakeMemory memory;
-  platform::HostFileSystem files;
+  platform::DosFileSystem files;  // follows the working directory
   platform::Services services{screen, keyboard, speaker, clock, memory, files};
 };
 
