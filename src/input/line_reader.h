@@ -9,6 +9,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/file.h"
 
 namespace kw::input {
@@ -17,10 +21,12 @@ inline constexpr std::size_t kBlockSize = 150;
 
 // Bytes read from the file and not yet returned as lines. At most 299 are
 // waiting before a block is read; the final block of the file is appended
-// whatever is waiting, so the store is sized for 2 * 150 + 150 bytes.
+// whatever is waiting, so the store is sized for 2 * 150 + 150 bytes. Behind
+// it lie 16 more bytes, so that the line-end search may read 16 at a time.
 class ReadBuffer {
  public:
   static constexpr std::size_t kCapacity = 3 * kBlockSize;
+  static constexpr std::size_t kSlack = 16;
 
   std::size_t Length() const { return end_ - begin_; }
   bool Empty() const { return begin_ == end_; }
@@ -34,7 +40,7 @@ class ReadBuffer {
   void Consume(std::size_t n) { begin_ += n; }
 
  private:
-  char data_[kCapacity];
+  char data_[kCapacity + kSlack] = {};
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
 };
@@ -64,10 +70,27 @@ inline bool IsLineEnd(char c) {
   return u <= '\r' && (u == '\r' || u == '\n');
 }
 
-// Position of the first CR or LF in data[0, size), or size. Eight bytes at a
-// time: a byte equal to CR or LF becomes zero after the xor, and the lowest
-// marked byte of the zero-byte test is exact.
+// Position of the first CR or LF in data[0, size), or size. The 15 bytes
+// after data[size - 1] must be readable (ReadBuffer's slack); what they hold
+// does not matter.
 inline std::size_t FindLineEnd(const char* data, std::size_t size) {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: most lines end within the first or second load.
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (std::size_t i = 0; i < size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const unsigned mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+    if (mask != 0) {
+      const std::size_t p = i + static_cast<std::size_t>(std::countr_zero(mask));
+      return p < size ? p : size;
+    }
+  }
+  return size;
+#else
+  // Eight bytes at a time: a byte equal to CR or LF becomes zero after the
+  // xor, and the lowest marked byte of the zero-byte test is exact.
   std::size_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
@@ -83,6 +106,7 @@ inline std::size_t FindLineEnd(const char* data, std::size_t size) {
   }
   while (i < size && !IsLineEnd(data[i])) ++i;
   return i;
+#endif
 }
 
 }  // namespace detail
