@@ -70,27 +70,10 @@ inline bool IsLineEnd(char c) {
   return u <= '\r' && (u == '\r' || u == '\n');
 }
 
-// Position of the first CR or LF in data[0, size), or size. The 15 bytes
-// after data[size - 1] must be readable (ReadBuffer's slack); what they hold
-// does not matter.
-inline std::size_t FindLineEnd(const char* data, std::size_t size) {
-#if defined(__SSE2__)
-  // Sixteen bytes at a time: most lines end within the first or second load.
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  for (std::size_t i = 0; i < size; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const unsigned mask =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
-    if (mask != 0) {
-      const std::size_t p = i + static_cast<std::size_t>(std::countr_zero(mask));
-      return p < size ? p : size;
-    }
-  }
-  return size;
-#else
-  // Eight bytes at a time: a byte equal to CR or LF becomes zero after the
-  // xor, and the lowest marked byte of the zero-byte test is exact.
+// Position of the first CR or LF in data[0, size), or size, eight bytes at a
+// time: a byte equal to CR or LF becomes zero after the xor, and the lowest
+// marked byte of the zero-byte test is exact.
+inline std::size_t FindLineEndWords(const char* data, std::size_t size) {
   std::size_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ull;
@@ -106,6 +89,33 @@ inline std::size_t FindLineEnd(const char* data, std::size_t size) {
   }
   while (i < size && !IsLineEnd(data[i])) ++i;
   return i;
+}
+
+#if defined(__SSE2__)
+// The same, sixteen bytes at a time: most lines end within the first or
+// second load. The 15 bytes after data[size - 1] must be readable
+// (ReadBuffer's slack); what they hold does not matter.
+inline std::size_t FindLineEndVector(const char* data, std::size_t size) {
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  for (std::size_t i = 0; i < size; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const unsigned mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+    if (mask != 0) {
+      const std::size_t p = i + static_cast<std::size_t>(std::countr_zero(mask));
+      return p < size ? p : size;
+    }
+  }
+  return size;
+}
+#endif
+
+inline std::size_t FindLineEnd(const char* data, std::size_t size) {
+#if defined(__SSE2__)
+  return FindLineEndVector(data, size);
+#else
+  return FindLineEndWords(data, size);
 #endif
 }
 

@@ -129,6 +129,28 @@ TEST(ReadLineTest, LargeFileStreamsEveryLine) {
   EXPECT_EQ(lines.back(), (Line{"", true}));
 }
 
+// Both line-end searches agree with a plain one at every length and position,
+// whatever the bytes around the line end.
+TEST(ReadLineTest, LineEndSearches) {
+  const char fillers[] = {'a', '\x8a', '\x8d', '\x0b', '\x0c', '\0', '\xff', ' '};
+  for (char filler : fillers) {
+    for (std::size_t size = 0; size <= 40; ++size) {
+      for (std::size_t at = 0; at <= size; ++at) {
+        for (char end : {'\r', '\n'}) {
+          std::string bytes(size + 16, filler);
+          bytes[size] = '\r';  // beyond the searched range: never found
+          if (at < size) bytes[at] = end;
+          const std::size_t expected = at < size ? at : size;
+          EXPECT_EQ(detail::FindLineEndWords(bytes.data(), size), expected) << size << " " << at;
+#if defined(__SSE2__)
+          EXPECT_EQ(detail::FindLineEndVector(bytes.data(), size), expected) << size << " " << at;
+#endif
+        }
+      }
+    }
+  }
+}
+
 // Files of 2 GiB and more: the count of bytes left is not 32 bits.
 TEST(ReadLineTest, BytesLeftPast2GiB) {
   ScratchDir dir;
