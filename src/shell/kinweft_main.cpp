@@ -65,8 +65,10 @@ int main(int argc, char** argv) {
   try {
     return Run(CommandTail(argc, argv));
   } catch (const std::exception& e) {
-    // The session is gone by now, so this line lands on the restored terminal.
+    // A terminal curses cannot drive, or a failure outside the program's
+    // own error trap. The session is gone by now, so this line lands on the
+    // restored terminal.
     std::fprintf(stderr, "kinweft: %s\n", e.what());
-    return 2;
+    return 1;
   }
 }

@@ -24,4 +24,17 @@ s2=$(kw_screen | sed -n 's/^status2=//p')
 : >"$KW_DIR/empty"
 check_refusal "standard input redirected" "$s1" "$KW_DIR/empty" "$KW_DIR/err1"
 check_refusal "standard output redirected" "$s2" "$KW_DIR/out2" "$KW_DIR/err2"
+
+# A terminal type curses cannot drive (unknown, or without cursor
+# addressing): one line naming it, status 1, the terminal untouched.
+for term in no-such-terminal dumb; do
+  kw_tmux kill-server >/dev/null 2>&1
+  kw_start 80 25 "TERM=$term \"\$KW_BIN\" 2>../err3; echo \"status3=\$?\""
+  kw_wait_text 'EXITED 0' || kw_finish
+  kw_wait_text 'MODES SAME'
+  s3=$(kw_screen | sed -n 's/^status3=//p')
+  [ "$s3" = 1 ] || kw_fail "TERM=$term: status $s3, expected 1"
+  { [ "$(wc -l <"$KW_DIR/err3")" = 1 ] && grep -q "TERM is '$term'" "$KW_DIR/err3"; } ||
+    kw_fail "TERM=$term: message $(cat -v "$KW_DIR/err3")"
+done
 kw_finish

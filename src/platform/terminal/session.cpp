@@ -194,11 +194,18 @@ TerminalSession::TerminalSession() {
   InstallHandlers();
 
   screen = newterm(nullptr, stdout, stdin);
+  // A terminal that cannot put the cursor anywhere cannot show the screen.
+  if (screen != nullptr && !HasCapability("cup")) {
+    endwin();
+    delscreen(screen);
+    screen = nullptr;
+  }
   if (screen == nullptr) {
     RemoveHandlers();
     close(state.wakeRead);
     close(state.wakeWrite);
     state.wakeRead = state.wakeWrite = -1;
+    tcsetattr(STDIN_FILENO, TCSANOW, &state.saved);
     const char* term = std::getenv("TERM");
     throw std::runtime_error(std::string("cannot use the terminal (TERM is '") +
                              (term ? term : "") + "')");
