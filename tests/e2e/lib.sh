@@ -35,6 +35,10 @@ KW_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kw-$KW_TEST.XXXXXX")
 KW_WORK="$KW_DIR/work"   # the program's current folder
 mkdir -p "$KW_WORK"
 KW_FAILED=0
+# In a sanitized build: curses keeps the terminal record of a failed start
+# (newterm) for good; that is not ours to report.
+printf 'leak:new_prescr\n' >"$KW_DIR/lsan.supp"
+export LSAN_OPTIONS="suppressions=$KW_DIR/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 kw_cleanup() {
   if command -v tmux >/dev/null 2>&1; then tmux -L "$KW_SOCKET" kill-server >/dev/null 2>&1; fi
