@@ -74,6 +74,22 @@ TEST(GedcomReaderTest, WifeFirstCoupleWithTheMarriageOnTheHusband) {
                                      "Wells, Somerset, England"));
 }
 
+// A slot that has been written still gives its names; its relation has been
+// cleared, so a marriage on the next slot finds no spouse there.
+TEST(GedcomReaderTest, WrittenSlotStillGivesItsNames) {
+  Harness h;
+  h.dir.Write("WRITTEN.GED",
+              "0 HEAD\r\n1 SOUR IGI\r\n"
+              "0 @I1@ INDI\r\n1 NAME Alice /MOSS/\r\n1 SEX F\r\n1 DEAT\r\n2 DATE 1 MAY 1850\r\n1 FAMS @F2@\r\n"
+              "0 @I2@ INDI\r\n1 NAME Ben /LANE/\r\n1 SEX M\r\n1 FAMS @F2@\r\n"
+              "0 @F2@ FAM\r\n1 HUSB @I2@\r\n1 WIFE @I1@\r\n1 MARR\r\n2 DATE 3 JUN 1820\r\n"
+              "0 TRLR\r\n");
+  h.ConvertScratch("WRITTEN.GED");
+  ASSERT_EQ(h.sink.entries.size(), 2u);
+  EXPECT_EQ(h.sink.entries[0], Entry("Dth", "MOSS", "Alice", "F", "", "", "Ben LANE", "1 MAY 1850", ""));
+  EXPECT_EQ(h.sink.entries[1], Entry("Mar", "MOSS", "Alice", "F", "", "", "", "3 JUN 1820", ""));
+}
+
 TEST(GedcomReaderTest, ParentsThreeSlotsAwayAreNotFound) {
   Harness h;
   h.ConvertFixture("PARENTS3.GED");
