@@ -63,6 +63,22 @@ std::string Decode(const std::string& bytes, KeyDecoderOptions options = {}) {
   return Names(Drain(d));
 }
 
+// The same, one byte at a time 1 ms apart, as a slow terminal line brings
+// them: the keys must not depend on how the bytes were split.
+std::string DecodeByteByByte(const std::string& bytes, KeyDecoderOptions options = {}) {
+  KeyDecoder d(options);
+  std::vector<std::string> keys;
+  milliseconds t(1000);
+  for (char b : bytes) {
+    d.Feed(std::string_view(&b, 1), t);
+    t += milliseconds(1);
+    while (d.HasKey()) keys.push_back(d.NextKey());
+  }
+  d.Tick(t + options.escapeDelay);
+  while (d.HasKey()) keys.push_back(d.NextKey());
+  return Names(keys);
+}
+
 struct Case {
   const char* what;
   std::string bytes;
@@ -152,6 +168,7 @@ TEST(KeyDecoder, TerminalSequences) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
+    EXPECT_EQ(DecodeByteByByte(c.bytes), c.keys) << c.what << ", byte by byte";
   }
 }
 
@@ -180,6 +197,7 @@ TEST(KeyDecoder, HighBytes) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Decode(c.bytes, c.options), c.keys) << c.what;
+    EXPECT_EQ(DecodeByteByByte(c.bytes, c.options), c.keys) << c.what << ", byte by byte";
   }
 }
 
@@ -260,6 +278,31 @@ TEST(KeyDecoder, AltLetterScanCodes) {
   }
   EXPECT_EQ(AltLetterScan('t'), 20);
   EXPECT_EQ(AltLetterScan('1'), 0);
+}
+
+TEST(KeyDecoder, AnyBytesGiveOnlyWellFormedKeys) {
+  // Random bytes (a line-noise burst): no crash, nothing left waiting after
+  // the delay, and every key one character or NUL + scan code.
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<char>((seed >> 16) & 0xFF);
+  };
+  for (int round = 0; round < 200; ++round) {
+    KeyDecoder d;
+    std::string bytes;
+    const int n = 1 + round % 40;
+    for (int i = 0; i < n; ++i) bytes += (round % 3 == 0 && i % 4 == 0) ? '\x1b' : next();
+    d.Feed(bytes, milliseconds(0));
+    d.Tick(milliseconds(25));
+    EXPECT_FALSE(d.Deadline().has_value());
+    while (d.HasKey()) {
+      const std::string key = d.NextKey();
+      const bool ordinary = key.size() == 1 && key[0] != '\0';
+      const bool extended = key.size() == 2 && key[0] == '\0';
+      EXPECT_TRUE(ordinary || extended) << "round " << round << ": " << Name(key);
+    }
+  }
 }
 
 TEST(KeyDecoder, KeyFloodIsBounded) {
