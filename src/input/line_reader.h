@@ -19,10 +19,11 @@ namespace kw::input {
 
 inline constexpr std::size_t kBlockSize = 150;
 
-// Bytes read from the file and not yet returned as lines. At most 299 are
-// waiting before a block is read; the final block of the file is appended
-// whatever is waiting, so the store is sized for 2 * 150 + 150 bytes. Behind
-// it lie 16 more bytes, so that the line-end search may read 16 at a time.
+// Bytes read from the file and not yet returned as lines. A block is read
+// only while fewer than 150 are waiting, so at most 299 wait after it; the
+// final block of the file comes whatever is waiting (up to 297), so the store
+// holds 3 * 150 bytes. Behind it lie 16 more, so that the line-end search may
+// read 16 at a time.
 class ReadBuffer {
  public:
   static constexpr std::size_t kCapacity = 3 * kBlockSize;
