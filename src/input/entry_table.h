@@ -30,10 +30,9 @@ class FixedText {
   // The value cut to N characters or padded with spaces.
   void Assign(std::string_view value) {
     std::size_t n = value.size() < N ? value.size() : N;
-    // Blanking the whole width (a fixed size) and copying over it is cheaper
-    // than padding a variable tail.
-    std::memset(chars_, ' ', N);
     if (n > 0) std::memcpy(chars_, value.data(), n);
+    // Beyond the old value the field holds spaces already.
+    if (trimmed_ > n) std::memset(chars_ + n, ' ', trimmed_ - n);
     while (n > 0 && value[n - 1] == ' ') --n;
     trimmed_ = static_cast<std::uint8_t>(n);
   }
@@ -59,7 +58,8 @@ class FixedText {
 
  private:
   char chars_[N];
-  std::uint8_t trimmed_ = 0;  // characters up to the last that is not a space
+  // Characters up to the last that is not a space; all after it are spaces.
+  std::uint8_t trimmed_ = 0;
 };
 
 // Event codes and relations as they are stored.

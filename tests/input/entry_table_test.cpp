@@ -39,7 +39,16 @@ TEST(EntryTableTest, TextFieldsAreCutOrPadded) {
   EXPECT_EQ(r.surname.View(), "Smith" + std::string(25, ' '));
   EXPECT_EQ(r.surname.Trimmed(), "Smith");
   r.place = std::string(120, 'p');
-  EXPECT_EQ(r.place.View().size(), 100u);
+  EXPECT_EQ(r.place.View(), std::string(100, 'p'));
+  // A shorter value replaces a longer one wholly.
+  r.place = "Wells  ";
+  EXPECT_EQ(r.place.View(), "Wells" + std::string(95, ' '));
+  EXPECT_EQ(r.place.Trimmed(), "Wells");
+  r.place = "  a  b ";
+  EXPECT_EQ(r.place.Trimmed(), "  a  b");
+  r.place = "";
+  EXPECT_EQ(r.place.View(), std::string(100, ' '));
+  EXPECT_TRUE(r.place.IsBlank());
   r.relation = "CHIL";
   EXPECT_TRUE(r.relation == "CHIL");
   EXPECT_FALSE(r.relation == "CHI");
