@@ -4,23 +4,39 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/error.h"
-
 namespace kw::input {
 
-char* ReadBuffer::Reserve(std::size_t n) {
-  if (kCapacity - end_ < n) {
-    const std::size_t waiting = end_ - begin_;
-    if (kCapacity - waiting < n) throw RunError(errcode::kIllegalFunctionCall, "read buffer overflow");
-    std::memmove(data_, data_ + begin_, waiting);
-    begin_ = 0;
-    end_ = waiting;
+std::size_t ReadBuffer::Provide(platform::File& file, std::size_t n, std::int64_t unread) {
+  std::size_t ahead = end_ - blockEnd_;
+  if (ahead < n && unread > 0) {
+    if (window_ - end_ < n - ahead) {
+      // The bytes still needed go to the front of the window; they are few
+      // (fewer than 3 blocks wait, fewer than one block lies ahead).
+      std::memmove(data_, data_ + begin_, end_ - begin_);
+      blockEnd_ -= begin_;
+      end_ -= begin_;
+      begin_ = 0;
+    }
+    // As much of the file as the window takes, but never past the length it
+    // had when it was opened.
+    std::size_t want = window_ - end_;
+    if (static_cast<std::uint64_t>(unread) < want) want = static_cast<std::size_t>(unread);
+    end_ += file.Read(data_ + end_, want);
+    ahead = end_ - blockEnd_;
   }
-  return data_ + end_;
+  return ahead < n ? ahead : n;
 }
 
-void StartInput(LineInput& input, platform::File file) {
-  input.readBuffer.Clear();
+void StartInput(LineInput& input, platform::File file, std::size_t window) {
+  ReadBuffer& buffer = input.readBuffer;
+  // Room for every byte that may wait and one more block.
+  if (window < ReadBuffer::kCapacity) window = ReadBuffer::kCapacity;
+  if (!buffer.storage_ || buffer.window_ != window) {
+    buffer.storage_ = std::make_unique<char[]>(window + ReadBuffer::kSlack);
+    buffer.data_ = buffer.storage_.get();
+    buffer.window_ = window;
+  }
+  buffer.Clear();
   input.lastChunkRead = false;
   input.bytesLeft = static_cast<std::int64_t>(file.Length());
   input.file = std::move(file);
@@ -28,15 +44,18 @@ void StartInput(LineInput& input, platform::File file) {
 
 void ReadNextBlock(LineInput& input) {
   if (input.lastChunkRead) return;
+  ReadBuffer& buffer = input.readBuffer;
   std::size_t n = kBlockSize;
   if (input.bytesLeft < static_cast<std::int64_t>(kBlockSize)) {
     n = input.bytesLeft > 0 ? static_cast<std::size_t>(input.bytesLeft) : 0;
     input.lastChunkRead = true;
   }
-  if (n > input.readBuffer.Length() || input.lastChunkRead) {
-    char* dst = input.readBuffer.Reserve(n);
-    const std::size_t got = n > 0 ? input.file.Read(dst, n) : 0;
-    input.readBuffer.Commit(got);
+  if (n > buffer.Length() || input.lastChunkRead) {
+    // Of the bytes left, those already in the window ahead of the blocks
+    // are not left in the file.
+    const std::int64_t unread = input.bytesLeft - static_cast<std::int64_t>(buffer.end_ - buffer.blockEnd_);
+    const std::size_t got = n > 0 ? buffer.Provide(input.file, n, unread) : 0;
+    buffer.blockEnd_ += got;
     input.bytesLeft -= static_cast<std::int64_t>(n);
     if (got < n) {
       // The file is shorter than it was when opened: what is there is the

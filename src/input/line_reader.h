@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -19,31 +20,51 @@ namespace kw::input {
 
 inline constexpr std::size_t kBlockSize = 150;
 
+struct LineInput;
+
 // Bytes read from the file and not yet returned as lines. A block is read
 // only while fewer than 150 are waiting, so at most 299 wait after it; the
-// final block of the file comes whatever is waiting (up to 297), so the store
-// holds 3 * 150 bytes. Behind it lie 16 more, so that the line-end search may
-// read 16 at a time.
+// final block of the file comes whatever is waiting (up to 297), so at most
+// 3 * 150 bytes wait at once.
+//
+// The blocks are a count, not a copy: the file is read into one larger
+// window (64 KiB unless StartInput is given another size), and the waiting
+// bytes are the part of it from the first byte not yet returned to the end
+// of the blocks read so far. Bytes of the window beyond that end are not
+// waiting yet; no line reaches into them. Behind the window lie 16 more
+// bytes, so that the line-end search may read 16 at a time.
 class ReadBuffer {
  public:
   static constexpr std::size_t kCapacity = 3 * kBlockSize;
+  static constexpr std::size_t kWindow = 64 * 1024;
   static constexpr std::size_t kSlack = 16;
 
-  std::size_t Length() const { return end_ - begin_; }
-  bool Empty() const { return begin_ == end_; }
-  std::string_view View() const { return std::string_view(data_ + begin_, end_ - begin_); }
-  void Clear() { begin_ = end_ = 0; }
-  // Room for n more bytes at the end, the waiting bytes moved to the front
-  // when needed.
-  char* Reserve(std::size_t n);
-  void Commit(std::size_t n) { end_ += n; }
-  // Drops the first n bytes.
-  void Consume(std::size_t n) { begin_ += n; }
+  ReadBuffer() = default;
+  ReadBuffer(const ReadBuffer&) = delete;
+  ReadBuffer& operator=(const ReadBuffer&) = delete;
+
+  // The waiting bytes.
+  std::size_t Length() const { return blockEnd_ - begin_; }
+  bool Empty() const { return begin_ == blockEnd_; }
+  std::string_view View() const { return std::string_view(data_ + begin_, blockEnd_ - begin_); }
+  void Clear() { begin_ = blockEnd_ = end_ = 0; }
 
  private:
-  char data_[kCapacity + kSlack] = {};
-  std::size_t begin_ = 0;
-  std::size_t end_ = 0;
+  friend void StartInput(LineInput& input, platform::File file, std::size_t window);
+  friend void ReadNextBlock(LineInput& input);
+  friend std::string_view ReadLine(LineInput& input, bool& endOfInput);
+
+  // Makes the window hold at least n bytes after the waiting ones, when the
+  // file (of which `unread` bytes are not in the window yet) has them.
+  // Returns how many it holds, at most n.
+  std::size_t Provide(platform::File& file, std::size_t n, std::int64_t unread);
+
+  std::unique_ptr<char[]> storage_;
+  char* data_ = nullptr;
+  std::size_t window_ = 0;    // size of the window
+  std::size_t begin_ = 0;     // first waiting byte
+  std::size_t blockEnd_ = 0;  // end of the blocks read: end of the waiting bytes
+  std::size_t end_ = 0;       // end of the bytes read from the file
 };
 
 // The state of the one input file being read.
@@ -55,8 +76,9 @@ struct LineInput {
 };
 
 // Starts reading `file` from its beginning: an empty buffer, bytesLeft the
-// file's length.
-void StartInput(LineInput& input, platform::File file);
+// file's length. `window` is how much of the file is held at once (at least
+// kCapacity; tests use small ones); it changes no line.
+void StartInput(LineInput& input, platform::File file, std::size_t window = ReadBuffer::kWindow);
 
 // Reads the next block when fewer than 150 bytes are waiting, and the final
 // block of the file (then closed) whatever is waiting. Nothing once the final
@@ -126,27 +148,33 @@ inline std::size_t FindLineEnd(const char* data, std::size_t size) {
 // with the last line of the file and otherwise left as it is. The line stays
 // valid until the next call.
 inline std::string_view ReadLine(LineInput& input, bool& endOfInput) {
-  if (!input.lastChunkRead &&
-      (input.bytesLeft < static_cast<std::int64_t>(kBlockSize) || input.readBuffer.Length() < kBlockSize))
-    ReadNextBlock(input);
   ReadBuffer& buffer = input.readBuffer;
-  std::string_view waiting = buffer.View();
+  if (!input.lastChunkRead &&
+      (input.bytesLeft < static_cast<std::int64_t>(kBlockSize) || buffer.Length() < kBlockSize)) {
+    // The usual block: 150 more bytes of the window become waiting ones.
+    if (input.bytesLeft >= static_cast<std::int64_t>(kBlockSize) && buffer.end_ - buffer.blockEnd_ >= kBlockSize) {
+      buffer.blockEnd_ += kBlockSize;
+      input.bytesLeft -= static_cast<std::int64_t>(kBlockSize);
+    } else {
+      ReadNextBlock(input);
+    }
+  }
+  const char* const data = buffer.data_;
+  std::size_t begin = buffer.begin_;
+  const std::size_t end = buffer.blockEnd_;
 
   // Line ends left at the front (the second of a pair, blank lines) go.
-  std::size_t skip = 0;
-  while (skip < waiting.size() && detail::IsLineEnd(waiting[skip])) ++skip;
-  buffer.Consume(skip);
-  waiting.remove_prefix(skip);
+  while (begin < end && detail::IsLineEnd(data[begin])) ++begin;
 
   // The earlier of the first CR and the first LF ends the line.
-  const std::size_t p = detail::FindLineEnd(waiting.data(), waiting.size());
-  if (p < waiting.size()) {
-    buffer.Consume(p + 1);
-    return waiting.substr(0, p);
+  const std::size_t p = detail::FindLineEnd(data + begin, end - begin);
+  if (begin + p < end) {
+    buffer.begin_ = begin + p + 1;
+    return std::string_view(data + begin, p);
   }
-  buffer.Consume(waiting.size());
+  buffer.begin_ = end;
   if (input.lastChunkRead) endOfInput = true;
-  return waiting;
+  return std::string_view(data + begin, end - begin);
 }
 
 }  // namespace kw::input

@@ -120,6 +120,18 @@ std::size_t File::Read(void* out, std::size_t n) {
       got += take;
       continue;
     }
+    if (n - got >= buffer_.size()) {
+      // A large read goes straight to the caller's memory.
+      const ssize_t r = ::read(fd_, dst + got, n - got);
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        ThrowErrno(errno, path_, /*reading=*/true);
+      }
+      if (r == 0) break;
+      filePos_ += static_cast<std::uint64_t>(r);
+      got += static_cast<std::size_t>(r);
+      continue;
+    }
     const ssize_t r = ::read(fd_, buffer_.data(), buffer_.size());
     if (r < 0) {
       if (errno == EINTR) continue;

@@ -1,0 +1,140 @@
+// The line reader over files many times the size of its read window: the
+// lines, the end of input and the bytes left after every call are those of
+// the 150-byte block rules applied to the file's bytes one block at a time.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "input/input_harness.h"
+#include "input/line_reader.h"
+
+namespace kw::input {
+namespace {
+
+using testing::ScratchDir;
+
+// The block rules as they stand, on a copy of the file's bytes.
+class BlockModel {
+ public:
+  explicit BlockModel(std::string bytes) : bytes_(std::move(bytes)), bytesLeft_(static_cast<std::int64_t>(bytes_.size())) {}
+
+  std::string ReadLine(bool& endOfInput) {
+    if (!last_) {
+      std::size_t n = kBlockSize;
+      if (bytesLeft_ < static_cast<std::int64_t>(kBlockSize)) {
+        n = static_cast<std::size_t>(bytesLeft_);
+        last_ = true;
+      }
+      if (n > buffer_.size() || last_) {
+        buffer_ += bytes_.substr(read_, n);
+        read_ += n;
+        bytesLeft_ -= static_cast<std::int64_t>(n);
+      }
+    }
+    if (buffer_.find_first_of("\r\n") != std::string::npos) {
+      while (!buffer_.empty() && (buffer_[0] == '\r' || buffer_[0] == '\n')) buffer_.erase(0, 1);
+    }
+    const std::size_t p = buffer_.find_first_of("\r\n");
+    std::string line;
+    if (p != std::string::npos) {
+      line = buffer_.substr(0, p);
+      buffer_.erase(0, p + 1);
+    } else {
+      line.swap(buffer_);
+      if (last_) endOfInput = true;
+    }
+    return line;
+  }
+  std::int64_t BytesLeft() const { return bytesLeft_; }
+
+ private:
+  std::string bytes_;
+  std::size_t read_ = 0;
+  std::string buffer_;
+  bool last_ = false;
+  std::int64_t bytesLeft_;
+};
+
+// Lines of 0 to 500 bytes (many near 150 and near 300), with every kind of
+// line end and runs of them, and bytes of every value inside the lines.
+std::string RandomFile(unsigned seed, std::size_t size) {
+  std::mt19937 random(seed);
+  const char* const ends[] = {"\r\n", "\n", "\r", "\n\r", "\r\n\r\n", "\n\n\n", ""};
+  const std::size_t lengths[] = {0, 1, 17, 148, 149, 150, 151, 152, 298, 299, 300, 301, 449, 450, 500};
+  std::string bytes;
+  while (bytes.size() < size) {
+    std::size_t length = random() % 4 == 0 ? lengths[random() % std::size(lengths)] : random() % 40;
+    for (std::size_t i = 0; i < length; ++i) {
+      char c = static_cast<char>(random() % 256);
+      if ((c == '\r' || c == '\n') && random() % 8 != 0) c = 'x';
+      bytes += c;
+    }
+    bytes += ends[random() % std::size(ends)];
+  }
+  return bytes;
+}
+
+// Reads `bytes` with a window of `window` bytes, line by line beside the
+// model.
+void ExpectBlockRules(const std::string& bytes, std::size_t window) {
+  ScratchDir dir;
+  dir.Write("IN.GED", bytes);
+  LineInput input;
+  StartInput(input, platform::File::Open(dir.Path("IN.GED"), platform::File::Mode::kRead), window);
+  BlockModel model(bytes);
+  bool endOfInput = false;
+  bool modelEnd = false;
+  std::size_t lines = 0;
+  while (!modelEnd) {
+    const std::string expected = model.ReadLine(modelEnd);
+    const std::string_view line = ReadLine(input, endOfInput);
+    ASSERT_EQ(line, expected) << "line " << lines;
+    ASSERT_EQ(endOfInput, modelEnd) << "line " << lines;
+    ASSERT_EQ(input.bytesLeft, model.BytesLeft()) << "line " << lines;
+    ++lines;
+  }
+  EXPECT_FALSE(input.file.IsOpen());
+}
+
+TEST(ReadLineWindowTest, ManyWindowsFollowTheBlockRules) {
+  for (unsigned seed = 1; seed <= 3; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    ExpectBlockRules(RandomFile(seed, 5 * ReadBuffer::kWindow + 777), ReadBuffer::kWindow);
+  }
+}
+
+// Small windows of every size from the smallest over one block more: the
+// window's end falls at every place within a block, and it is refilled
+// again and again.
+TEST(ReadLineWindowTest, EveryWindowPhase) {
+  for (std::size_t window = ReadBuffer::kCapacity; window <= ReadBuffer::kCapacity + kBlockSize; ++window) {
+    SCOPED_TRACE("window " + std::to_string(window));
+    ExpectBlockRules(RandomFile(static_cast<unsigned>(window), 8000), window);
+  }
+}
+
+// A file that shrinks after it was opened ends where its bytes end, as a
+// final block.
+TEST(ReadLineWindowTest, FileShorterThanWhenOpened) {
+  const std::string bytes = RandomFile(9, 3 * ReadBuffer::kWindow);
+  ScratchDir dir;
+  dir.Write("IN.GED", bytes);
+  LineInput input;
+  StartInput(input, platform::File::Open(dir.Path("IN.GED"), platform::File::Mode::kRead));
+  const std::size_t kept = ReadBuffer::kWindow + 1000;
+  std::filesystem::resize_file(dir.Path("IN.GED"), kept);
+  BlockModel model(bytes.substr(0, kept));
+  bool endOfInput = false;
+  bool modelEnd = false;
+  std::string all, expected;
+  while (!endOfInput) all += std::string(ReadLine(input, endOfInput)) + "|";
+  while (!modelEnd) expected += model.ReadLine(modelEnd) + "|";
+  EXPECT_EQ(all, expected);
+  EXPECT_EQ(input.bytesLeft, 0);
+  EXPECT_FALSE(input.file.IsOpen());
+}
+
+}  // namespace
+}  // namespace kw::input
