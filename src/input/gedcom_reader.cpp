@@ -123,7 +123,6 @@ class GedcomReader {
   bool inEvent_ = false;
   platform::File gedList_;
   std::string listLine_;
-  output::EntryValues values_;
 };
 
 void GedcomReader::Run() {
@@ -155,7 +154,7 @@ void GedcomReader::Run() {
   int slot = current_ + 1;
   for (int i = 0; i < EntryTable::kSlots; ++i) {
     slot = slot % EntryTable::kSlots + 1;
-    LinkAndWriteEntries(context_, slot, sink_, values_);
+    LinkAndWriteEntries(context_, slot, sink_);
   }
 }
 
@@ -207,7 +206,7 @@ void GedcomReader::StartIndividual(std::string_view xref) {
   slot.individualNo = CrossReferenceNumber(xref);
   inEvent_ = false;
   if (current_ >= 11 || windowStarted_) {
-    LinkAndWriteEntries(context_, current_, sink_, values_);
+    LinkAndWriteEntries(context_, current_, sink_);
     windowStarted_ = true;
   }
 }

@@ -1,49 +1,47 @@
 #include "input/link_entries.h"
 
+#include <cstring>
+
 #include "text/fields.h"
 
 namespace kw::input {
 
 namespace {
 
-// FullName into an existing string, keeping its storage.
-void AssignFullName(std::string& out, const EntryRecord& record) {
+// The longest full name: 30 characters, a space, 30 characters.
+constexpr std::size_t kLongestFullName = 61;
+
+// FullName as a view: of `buffer` when the names are joined, otherwise of
+// the record itself.
+std::string_view FullNameView(const EntryRecord& record, char (&buffer)[kLongestFullName]) {
   const std::string_view first = text::TrimLeft(record.firstName.Trimmed());
   const std::string_view last = record.surname.Trimmed();
-  out.clear();
-  if (!first.empty()) {
-    out.append(first);
-    out += ' ';
-    out.append(last);
-  } else {
-    // Only the space and the surname are left, and the leading spaces of the
-    // whole go.
-    out.append(text::TrimLeft(last));
-  }
-}
-
-// Replaces the text of `out`, keeping its storage.
-void Set(std::string& out, std::string_view value) {
-  out.clear();
-  out.append(value.data(), value.size());
+  // Only the space and the surname are left, and the leading spaces of the
+  // whole go.
+  if (first.empty()) return text::TrimLeft(last);
+  std::memcpy(buffer, first.data(), first.size());
+  buffer[first.size()] = ' ';
+  if (!last.empty()) std::memcpy(buffer + first.size() + 1, last.data(), last.size());
+  return std::string_view(buffer, first.size() + 1 + last.size());
 }
 
 bool IsSpouseRelation(const EntryRecord& record) {
   return record.relation == kRelationHusband || record.relation == kRelationWife;
 }
 
-void LinkAndWrite(output::ConversionContext& context, int due, EntrySink& sink, output::EntryValues& v) {
+void LinkAndWrite(output::ConversionContext& context, int due, EntrySink& sink) {
   EntryTable& table = context.entries;
   EntryRecord& d = table.Slot(due);
+  char fatherName[kLongestFullName];
+  char motherName[kLongestFullName];
+  char spouseName[kLongestFullName];
 
-  Set(v.eventType, d.eventType.View());
-  Set(v.date, d.date.Trimmed());
-  Set(v.place, d.place.Trimmed());
-  Set(v.relative, d.relative.Trimmed());
-  Set(v.source, d.source.Trimmed());
-  v.father.clear();
-  v.mother.clear();
-  v.spouse.clear();
+  output::EntryFields v;
+  v.eventType = d.eventType.View();
+  v.date = d.date.Trimmed();
+  v.place = d.place.Trimmed();
+  v.relative = d.relative.Trimmed();
+  v.source = d.source.Trimmed();
 
   const EntryRecord* principal = &d;
   if (d.relation == kRelationChild) {
@@ -53,9 +51,9 @@ void LinkAndWrite(output::ConversionContext& context, int due, EntrySink& sink, 
       const EntryRecord& parent = table.Slot(k);
       if (parent.familyNo != d.familyNo) continue;
       if (parent.relation == kRelationHusband) {
-        AssignFullName(v.father, parent);
+        v.father = FullNameView(parent, fatherName);
       } else if (parent.relation == kRelationWife) {
-        AssignFullName(v.mother, parent);
+        v.mother = FullNameView(parent, motherName);
       }
     }
   } else if (d.familyNo != 0) {
@@ -65,16 +63,16 @@ void LinkAndWrite(output::ConversionContext& context, int due, EntrySink& sink, 
       // The marriage sits on the second of the two: the entry goes under the
       // first.
       principal = &before;
-      if (IsSpouseRelation(before)) AssignFullName(v.spouse, d);
+      if (IsSpouseRelation(before)) v.spouse = FullNameView(d, spouseName);
     } else if (after.familyNo == d.familyNo) {
-      if (IsSpouseRelation(after)) AssignFullName(v.spouse, after);
+      if (IsSpouseRelation(after)) v.spouse = FullNameView(after, spouseName);
     }
   }
-  Set(v.firstName, principal->firstName.Trimmed());
-  Set(v.surname, principal->surname.Trimmed());
-  Set(v.sex, principal->sex.View());
+  v.firstName = principal->firstName.Trimmed();
+  v.surname = principal->surname.Trimmed();
+  v.sex = principal->sex.View();
 
-  sink.Write(context, v);
+  sink.WriteFields(context, v);
   context.display.ShowRecordCount(context.recordCount);
 
   d.outputMark.Blank();
@@ -84,9 +82,8 @@ void LinkAndWrite(output::ConversionContext& context, int due, EntrySink& sink, 
 }  // namespace
 
 std::string FullName(const EntryRecord& record) {
-  std::string name;
-  AssignFullName(name, record);
-  return name;
+  char buffer[kLongestFullName];
+  return std::string(FullNameView(record, buffer));
 }
 
 void SplitGedcomName(std::string_view value, std::string_view& givenNames, std::string_view& surname) {
@@ -105,11 +102,10 @@ void SplitGedcomName(std::string_view value, std::string_view& givenNames, std::
   if (q != std::string_view::npos && q > 0) surname = rest.substr(0, q);
 }
 
-void LinkAndWriteEntries(output::ConversionContext& context, int currentSlot, EntrySink& sink,
-                         output::EntryValues& scratch) {
+void LinkAndWriteEntries(output::ConversionContext& context, int currentSlot, EntrySink& sink) {
   int slot = (currentSlot + 9) % EntryTable::kSlots + 1;
   for (int i = 0; i < 3; ++i) {
-    if (context.entries.Slot(slot).IsDue()) LinkAndWrite(context, slot, sink, scratch);
+    if (context.entries.Slot(slot).IsDue()) LinkAndWrite(context, slot, sink);
     slot = EntryTable::NextSlot(slot);
   }
 }

@@ -22,9 +22,7 @@ std::string FullName(const EntryRecord& record);
 void SplitGedcomName(std::string_view value, std::string_view& givenNames, std::string_view& surname);
 
 // Writes the due entries among the slot 10 behind `currentSlot` and the two
-// after it. `scratch` holds the values between calls so that they need no
-// new storage per entry.
-void LinkAndWriteEntries(output::ConversionContext& context, int currentSlot, EntrySink& sink,
-                         output::EntryValues& scratch);
+// after it. The entries go to sink.WriteFields as views of the slots.
+void LinkAndWriteEntries(output::ConversionContext& context, int currentSlot, EntrySink& sink);
 
 }  // namespace kw::input

@@ -61,6 +61,7 @@ struct ConversionContext {
   std::string gedListName = "GEDLIST.LOG";  // where the listing goes
   std::int32_t recordCount = 0;   // records written in this run
   std::string recordBuffer{};     // the entry writer's scratch line, reused per record
+  std::string placeBuffer{};      // the entry writer's scratch place, reused per record
 };
 
 }  // namespace kw::output

@@ -19,15 +19,6 @@ constexpr std::size_t kDateColumns = 11;
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Splits `p` at its last comma: returns the text after it without leading
-// spaces and leaves the text before it in `p`.
-std::string TakeAfterLastComma(std::string& p) {
-  const std::size_t comma = p.rfind(',');
-  std::string after(text::TrimLeft(std::string_view(p).substr(comma + 1)));
-  p.erase(comma);
-  return after;
-}
-
 // Copies the first `limit` bytes of `v` (or all of it, when shorter) to `at`.
 void CopyBytes(char* at, std::string_view v, std::size_t limit) {
   const std::size_t n = std::min(v.size(), limit);
@@ -46,12 +37,12 @@ int DayNumber(std::string_view day) {
   return n;
 }
 
-// The last two digits of number + 100 ("05" for 5, "00" for 0).
-void AppendTwoDigits(std::string& out, int number) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%d", number + 100);
-  const std::string_view d(digits);
-  out.append(d.substr(d.size() - 2));
+// The last two digits of number + 100 ("05" for 5, "00" for 0; numbers from
+// 0 to 899).
+void PutTwoDigits(char* at, int number) {
+  const int n = (number + 100) % 100;
+  at[0] = static_cast<char>('0' + n / 10);
+  at[1] = static_cast<char>('0' + n % 10);
 }
 
 // A field template taken apart once: the literal text before each text
@@ -179,40 +170,144 @@ static_assert(kLineLayouts[0][0].offset[7] == 121 && kLineLayouts[0][0].offset[9
 // The position of "<ABT" in `date`, compared without regard to case.
 std::size_t FindAbout(std::string_view date) {
   constexpr std::string_view kAbout = "<ABT";
-  for (std::size_t i = 0; i + kAbout.size() <= date.size(); ++i) {
-    std::size_t k = 0;
+  for (std::size_t i = date.find('<'); i != std::string_view::npos && i + kAbout.size() <= date.size();
+       i = date.find('<', i + 1)) {
+    std::size_t k = 1;
     while (k < kAbout.size() && (date[i + k] == kAbout[k] || date[i + k] == LowerAscii(kAbout[k]))) ++k;
     if (k == kAbout.size()) return i;
   }
   return std::string::npos;
 }
 
-void WriteFormattedLine(ConversionContext& context, const EntryValues& e, const PlaceParts& place,
-                        const DateParts& date) {
+// The four parts of a place, as views of the place text as SplitPlace
+// normalises it.
+struct PlaceSplit {
+  std::string_view church;
+  std::string_view parish;
+  std::string_view county;
+  std::string_view country;
+};
+
+// The place rules on `place`: `buffer` receives the place trimmed, with its
+// space appended; the parts are views of it. Returns what is left of the
+// place after the last split (also a view of `buffer`).
+std::string_view SplitPlaceInto(std::string_view place, std::string& buffer, PlaceSplit& parts) {
+  place = text::Trim(place);
+  buffer.resize(place.size() + 1);
+  if (!place.empty()) std::memcpy(buffer.data(), place.data(), place.size());
+  buffer[place.size()] = ' ';
+  std::string_view p(buffer);
+  if (p.front() == '<') p.remove_prefix(1);
+  if (p.size() >= 2 && p.substr(p.size() - 2) == "> ") p.remove_suffix(2);
+  std::size_t comma = p.rfind(',');
+  if (comma == std::string_view::npos) {
+    parts.church = p;
+    return p;
+  }
+  parts.country = text::TrimLeft(p.substr(comma + 1));
+  p = p.substr(0, comma);
+  comma = p.rfind(',');
+  if (comma == std::string_view::npos) {
+    parts.parish = text::TrimLeft(p);
+    return p;
+  }
+  parts.county = text::TrimLeft(p.substr(comma + 1));
+  p = p.substr(0, comma);
+  const std::size_t first = p.find(',');
+  if (first == std::string_view::npos) {
+    parts.parish = text::TrimLeft(p);
+    return p;
+  }
+  parts.parish = text::TrimLeft(p.substr(first + 1));
+  parts.church = text::TrimLeft(p.substr(0, first));
+  return p;
+}
+
+// The parts of a date, held in place.
+struct DateSplit {
+  char field[kDateColumns];  // the date right-justified in 11 columns
+  char month[3];
+  char text[kDateColumns];  // the one-field date
+  std::size_t textLength = 0;
+
+  std::string_view Day() const { return std::string_view(field, 2); }
+  std::string_view Month() const { return std::string_view(month, 3); }
+  std::string_view Year() const { return std::string_view(field + 7, 4); }
+  std::string_view Text() const { return std::string_view(text, textLength); }
+};
+
+// The date rules on `date`. Returns the date as the "<ABT" rule leaves it
+// (a part of `date`).
+std::string_view SplitDateInto(std::string_view date, int dateForm, DateSplit& parts) {
+  const std::size_t abt = FindAbout(date);
+  if (abt != std::string::npos) date = date.substr(abt + 1, 8);
+
+  if (date.size() < kDateColumns) {
+    const std::size_t pad = kDateColumns - date.size();
+    std::memset(parts.field, ' ', pad);
+    if (!date.empty()) std::memcpy(parts.field + pad, date.data(), date.size());
+  } else {
+    std::memcpy(parts.field, date.data(), kDateColumns);
+  }
+  parts.month[0] = parts.field[3];
+  parts.month[1] = LowerAscii(parts.field[4]);
+  parts.month[2] = LowerAscii(parts.field[5]);
+
+  if (dateForm == 1) {
+    // Day, month and year with one space between them: columns 1-2, 4-6 and
+    // 8-11 of the field, with the month's case changed.
+    std::memcpy(parts.text, parts.field, kDateColumns);
+    parts.text[2] = ' ';
+    std::memcpy(parts.text + 3, parts.month, 3);
+    parts.text[6] = ' ';
+    parts.textLength = kDateColumns;
+  } else if (dateForm == 2) {
+    const std::size_t m = std::string_view("JanFebMarAprMayJunJulAugSepOctNovDec").find(parts.Month());
+    const int monthNo = m == std::string_view::npos ? 0 : (static_cast<int>(m) + 1 + 2) / 3;
+    const int dayNo = DayNumber(parts.Day());
+    std::memcpy(parts.text, parts.field + 7, 4);
+    PutTwoDigits(parts.text + 4, monthNo);
+    PutTwoDigits(parts.text + 6, dayNo);
+    parts.textLength = 8;
+  } else {
+    parts.textLength = 0;
+  }
+  return date;
+}
+
+void WriteFormattedLine(ConversionContext& context, const EntryFields& e, const PlaceSplit& place,
+                        const DateSplit& date) {
   const int form = context.dateForm == 0 ? 0 : context.dateForm == 1 ? 1 : 2;
   const bool source = context.sourceOption == kSourceIncluded;
   const LineLayout& layout = kLineLayouts[form][source ? 1 : 0];
-  std::string& line = context.recordBuffer;
-  if (line.size() < kLongestLine) line.resize(kLongestLine);
-  char* const start = line.data();
+  char* const start = context.output.BeginWrite(layout.length);
   std::memcpy(start, layout.blank.data(), layout.length);
   std::size_t k = 0;
   auto put = [&](std::string_view v) {
     CopyBytes(start + layout.offset[k], v, layout.width[k]);
     ++k;
   };
-  for (const std::string* v : {&e.eventType, &e.sex, &e.surname, &e.firstName, &e.father, &e.mother, &e.spouse})
-    put(*v);
+  put(e.eventType);
+  put(e.sex);
+  put(e.surname);
+  put(e.firstName);
+  put(e.father);
+  put(e.mother);
+  put(e.spouse);
   if (form == 0) {
-    put(date.dayText);
-    put(date.monthText);
-    put(date.yearText);
+    put(date.Day());
+    put(date.Month());
+    put(date.Year());
   } else {
-    put(date.dateText);
+    put(date.Text());
   }
-  for (const std::string* v : {&place.church, &place.parish, &place.county, &place.country, &e.relative}) put(*v);
+  put(place.church);
+  put(place.parish);
+  put(place.county);
+  put(place.country);
+  put(e.relative);
   if (source) put(e.source);
-  context.output.Write(start, layout.length);
+  context.output.EndWrite(layout.length);
 }
 
 // The values of one record in field order, as views of the entry's texts.
@@ -229,34 +324,37 @@ struct RecordValues {
 // values (leading spaces removed, the year of date form 0 untrimmed).
 // `withDate` false leaves the date out (a DBF table with a date form out of
 // range has no date fields).
-RecordValues CollectValues(const ConversionContext& context, const EntryValues& e, const PlaceParts& place,
-                           const DateParts& date, bool trimDates, bool withDate = true) {
+RecordValues CollectValues(const ConversionContext& context, const EntryFields& e, const PlaceSplit& place,
+                           const DateSplit& date, bool trimDates, bool withDate = true) {
   RecordValues r;
-  for (const std::string* v : {&e.eventType, &e.sex, &e.surname, &e.firstName, &e.father, &e.mother, &e.spouse})
-    r.Add(*v);
+  for (const std::string_view v : {e.eventType, e.sex, e.surname, e.firstName, e.father, e.mother, e.spouse})
+    r.Add(v);
   if (!withDate) {
     // no date values
   } else if (context.dateForm == 0) {
-    r.Add(trimDates ? text::TrimLeft(date.dayText) : std::string_view(date.dayText));
-    r.Add(trimDates ? text::TrimLeft(date.monthText) : std::string_view(date.monthText));
-    r.Add(date.yearText);
+    r.Add(trimDates ? text::TrimLeft(date.Day()) : date.Day());
+    r.Add(trimDates ? text::TrimLeft(date.Month()) : date.Month());
+    r.Add(date.Year());
   } else {
-    r.Add(trimDates ? text::TrimLeft(date.dateText) : std::string_view(date.dateText));
+    r.Add(trimDates ? text::TrimLeft(date.Text()) : date.Text());
   }
-  for (const std::string* v : {&place.church, &place.parish, &place.county, &place.country, &e.relative})
-    r.Add(*v);
+  for (const std::string_view v : {place.church, place.parish, place.county, place.country, e.relative}) r.Add(v);
   if (context.sourceOption == kSourceIncluded) r.Add(e.source);
   return r;
 }
 
-void WriteCommaLine(ConversionContext& context, const EntryValues& e, const PlaceParts& place,
-                    const DateParts& date) {
+void WriteCommaLine(ConversionContext& context, const EntryFields& e, const PlaceSplit& place,
+                    const DateSplit& date) {
   const RecordValues r = CollectValues(context, e, place, date, /*trimDates=*/true);
-  std::size_t length = 2;  // CR LF
-  for (std::size_t k = 0; k < r.count; ++k) length += r.value[k].size() + 3;  // quotes and comma
+  std::size_t room = 2;  // CR LF
+  for (std::size_t k = 0; k < r.count; ++k) room += r.value[k].size() + 3;  // quotes and comma
+  // Lines of the usual length are built in the file's buffer, longer ones
+  // (values are not cut here) on their own.
+  const bool inPlace = room <= platform::File::kBufferSize;
   std::string& line = context.recordBuffer;
-  if (line.size() < length) line.resize(length);
-  char* at = line.data();
+  if (!inPlace && line.size() < room) line.resize(room);
+  char* const start = inPlace ? context.output.BeginWrite(room) : line.data();
+  char* at = start;
   for (std::size_t k = 0; k < r.count; ++k) {
     if (k > 0) *at++ = ',';
     *at++ = '"';
@@ -266,7 +364,12 @@ void WriteCommaLine(ConversionContext& context, const EntryValues& e, const Plac
   }
   *at++ = '\r';
   *at++ = '\n';
-  context.output.Write(line.data(), static_cast<std::size_t>(at - line.data()));
+  const auto length = static_cast<std::size_t>(at - start);
+  if (inPlace) {
+    context.output.EndWrite(length);
+  } else {
+    context.output.Write(start, length);
+  }
 }
 
 // The record holds exactly the fields of the table built by the header: with
@@ -274,98 +377,81 @@ void WriteCommaLine(ConversionContext& context, const EntryValues& e, const Plac
 // the fields could disagree, and a record of the wrong length would shift
 // every record after it. Values beyond the last field are dropped and fields
 // without a value are left blank.
-void WriteDbfRecord(ConversionContext& context, const EntryValues& e, const PlaceParts& place,
-                    const DateParts& date) {
+void WriteDbfRecord(ConversionContext& context, const EntryFields& e, const PlaceSplit& place,
+                    const DateSplit& date) {
   const input::DbfFieldTable& fields = context.dbfFields;
   const bool withDate = context.dateForm >= 0 && context.dateForm <= 2;
   const RecordValues r = CollectValues(context, e, place, date, /*trimDates=*/false, withDate);
   const std::size_t length = static_cast<std::size_t>(DbfRecordLength(context));
-  std::string& record = context.recordBuffer;
-  record.assign(length, ' ');  // blank fields
+  char* const record = context.output.BeginWrite(length);
+  std::memset(record, ' ', length);  // blank fields
   record[0] = static_cast<char>(kDbfRecordLive);
   std::size_t at = 1;
   for (int k = 1; k <= fields.count; ++k) {
     const std::size_t width = static_cast<std::size_t>(fields.Row(k).fieldWidth);
     const std::size_t index = static_cast<std::size_t>(k - 1);
-    if (index < r.count) {
-      const std::string_view v = r.value[index];
-      CopyBytes(record.data() + at, v, std::min(width, kWidestDbfValue));
-    }
+    if (index < r.count) CopyBytes(record + at, r.value[index], std::min(width, kWidestDbfValue));
     at += width;
   }
-  context.output.Write(record);
+  context.output.EndWrite(length);
+}
+
+void WriteRecord(ConversionContext& context, const EntryFields& e, const PlaceSplit& place, const DateSplit& date) {
+  if (context.outputFormat == kFormatDbf) {
+    WriteDbfRecord(context, e, place, date);
+  } else if (context.outputFormat == kFormatAscii) {
+    WriteFormattedLine(context, e, place, date);
+  } else {
+    WriteCommaLine(context, e, place, date);
+  }
+}
+
+EntryFields Views(const EntryValues& e) {
+  return {e.eventType, e.surname, e.firstName, e.sex, e.father, e.mother,
+          e.spouse,    e.date,    e.place,     e.relative, e.source};
+}
+
+// Sets `text` to `value`, a view of text itself or of other storage.
+void AssignPart(std::string& text, std::string_view value) {
+  if (value.data() == text.data() && value.size() == text.size()) return;
+  text = std::string(value);
 }
 
 }  // namespace
 
 PlaceParts SplitPlace(std::string& place) {
-  PlaceParts parts;
-  std::string& p = place;
-  p.assign(text::Trim(p));
-  p += ' ';
-  if (p.front() == '<') p.erase(0, 1);
-  if (p.size() >= 2 && p.compare(p.size() - 2, 2, "> ") == 0) p.erase(p.size() - 2);
-  if (p.find(',') == std::string::npos) {
-    parts.church = p;
-    return parts;
-  }
-  parts.country = TakeAfterLastComma(p);
-  if (p.find(',') == std::string::npos) {
-    parts.parish = text::TrimLeft(p);
-    return parts;
-  }
-  parts.county = TakeAfterLastComma(p);
-  const std::size_t first = p.find(',');
-  if (first == std::string::npos) {
-    parts.parish = text::TrimLeft(p);
-    return parts;
-  }
-  const std::string_view rest(p);
-  parts.parish = text::TrimLeft(rest.substr(first + 1));
-  parts.church = text::TrimLeft(rest.substr(0, first));
+  std::string buffer;
+  PlaceSplit split;
+  const std::string_view rest = SplitPlaceInto(place, buffer, split);
+  PlaceParts parts{std::string(split.church), std::string(split.parish), std::string(split.county),
+                   std::string(split.country)};
+  place.assign(rest);
   return parts;
 }
 
 DateParts SplitDate(std::string& date, int dateForm) {
-  const std::size_t abt = FindAbout(date);
-  if (abt != std::string::npos) date = date.substr(abt + 1, 8);
-
-  std::string field;
-  if (date.size() < kDateColumns) {
-    field.assign(kDateColumns - date.size(), ' ');
-    field += date;
-  } else {
-    field = date.substr(0, kDateColumns);
-  }
-
-  DateParts parts;
-  parts.dayText = field.substr(0, 2);
-  parts.monthText = {field[3], LowerAscii(field[4]), LowerAscii(field[5])};
-  parts.yearText = field.substr(7, 4);
-
-  if (dateForm == 1) {
-    parts.dateText = parts.dayText + ' ' + parts.monthText + ' ' + parts.yearText;
-  } else if (dateForm == 2) {
-    const std::size_t m = std::string_view("JanFebMarAprMayJunJulAugSepOctNovDec").find(parts.monthText);
-    const int monthNo = m == std::string_view::npos ? 0 : (static_cast<int>(m) + 1 + 2) / 3;
-    parts.dateText = parts.yearText;
-    AppendTwoDigits(parts.dateText, monthNo);
-    AppendTwoDigits(parts.dateText, DayNumber(parts.dayText));
-  }
-  return parts;
+  DateSplit split;
+  AssignPart(date, SplitDateInto(date, dateForm, split));
+  return {std::string(split.Day()), std::string(split.Month()), std::string(split.Year()),
+          std::string(split.Text())};
 }
 
 void WriteEntry(ConversionContext& context, EntryValues& entry) {
-  const PlaceParts place = SplitPlace(entry.place);
+  PlaceSplit place;
+  entry.place.assign(SplitPlaceInto(entry.place, context.placeBuffer, place));
   ++context.recordCount;
-  const DateParts date = SplitDate(entry.date, context.dateForm);
-  if (context.outputFormat == kFormatDbf) {
-    WriteDbfRecord(context, entry, place, date);
-  } else if (context.outputFormat == kFormatAscii) {
-    WriteFormattedLine(context, entry, place, date);
-  } else {
-    WriteCommaLine(context, entry, place, date);
-  }
+  DateSplit date;
+  AssignPart(entry.date, SplitDateInto(entry.date, context.dateForm, date));
+  WriteRecord(context, Views(entry), place, date);
+}
+
+void WriteEntry(ConversionContext& context, const EntryFields& entry) {
+  PlaceSplit place;
+  SplitPlaceInto(entry.place, context.placeBuffer, place);
+  ++context.recordCount;
+  DateSplit date;
+  SplitDateInto(entry.date, context.dateForm, date);
+  WriteRecord(context, entry, place, date);
 }
 
 }  // namespace kw::output

@@ -29,6 +29,25 @@ struct EntryValues {
 // record). Write failures throw RunError; the count has then already grown.
 void WriteEntry(ConversionContext& context, EntryValues& entry);
 
+// The values of one entry as views, in the writer's argument order.
+struct EntryFields {
+  std::string_view eventType;
+  std::string_view surname;
+  std::string_view firstName;
+  std::string_view sex;
+  std::string_view father;
+  std::string_view mother;
+  std::string_view spouse;
+  std::string_view date;
+  std::string_view place;
+  std::string_view relative;
+  std::string_view source;
+};
+
+// The same record for the same values, read where they stand: nothing is
+// copied before the record is built, and no caller's variable changes.
+void WriteEntry(ConversionContext& context, const EntryFields& entry);
+
 // The field templates of the formatted text line, in their order on the
 // line: event code; sex, surname, given names; father, mother; spouse; the
 // date (one template per date form); church, parish; county, country;

@@ -13,10 +13,6 @@
 
 namespace kw::platform {
 
-namespace {
-constexpr std::size_t kBufferSize = 64 * 1024;
-}
-
 File File::Open(const std::string& hostPath, Mode mode) {
   int flags = O_CLOEXEC;
   switch (mode) {
@@ -61,6 +57,8 @@ File& File::operator=(File&& other) noexcept {
     readEnd_ = std::exchange(other.readEnd_, 0);
     writeLen_ = std::exchange(other.writeLen_, 0);
     filePos_ = std::exchange(other.filePos_, 0);
+    spill_ = std::move(other.spill_);
+    spilled_ = std::exchange(other.spilled_, false);
   }
   return *this;
 }
@@ -158,6 +156,22 @@ void File::Write(const void* data, std::size_t n) {
     src += take;
     n -= take;
   }
+}
+
+char* File::BeginWrite(std::size_t n) {
+  if (fd_ < 0) throw RunError(errcode::kDeviceIoError, "write to a closed file");
+  if (mode_ == Mode::kRead) throw RunError(errcode::kPermissionDenied, path_ + ": opened for reading");
+  if (n > buffer_.size()) throw RunError(errcode::kIllegalFunctionCall, "write larger than the file buffer");
+  DropReadAhead();
+  spilled_ = buffer_.size() - writeLen_ < n;
+  if (!spilled_) return reinterpret_cast<char*>(buffer_.data()) + writeLen_;
+  if (spill_.size() < n) spill_.resize(n);
+  return reinterpret_cast<char*>(spill_.data());
+}
+
+void File::EndSpilledWrite(std::size_t m) {
+  spilled_ = false;
+  Write(spill_.data(), m);
 }
 
 void File::Seek(std::uint64_t position) {

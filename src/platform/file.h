@@ -12,6 +12,9 @@ namespace kw::platform {
 
 class File {
  public:
+  // Bytes held in memory between the program and the descriptor.
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
   enum class Mode {
     kRead,    // an existing file, raw bytes
     kCreate,  // create or empty a file for writing
@@ -35,6 +38,20 @@ class File {
   // Buffered write. Throws 61 when the disk is full, 57/75 otherwise.
   void Write(const void* data, std::size_t n);
   void Write(const std::string& text) { Write(text.data(), text.size()); }
+  // Room for n bytes (at most kBufferSize): the caller fills them in place,
+  // then EndWrite(m) writes the first m of them (m <= n), as Write would.
+  // The room is at the end of the write buffer when it has enough left, so
+  // that the bytes are copied once; otherwise beside it, and EndWrite copies
+  // them, so that the file is still written in whole buffers. Throws as
+  // Write does.
+  char* BeginWrite(std::size_t n);
+  void EndWrite(std::size_t m) {
+    if (spilled_) {
+      EndSpilledWrite(m);
+    } else {
+      writeLen_ += m;
+    }
+  }
   // Positions the next read or write (from the start of the file).
   void Seek(std::uint64_t position);
   std::uint64_t Position() const;
@@ -48,6 +65,7 @@ class File {
   File(int fd, std::string path, Mode mode);
   void FlushWrites();
   void DropReadAhead();
+  void EndSpilledWrite(std::size_t m);
 
   int fd_ = -1;
   std::string path_;
@@ -57,6 +75,8 @@ class File {
   std::size_t readEnd_ = 0;   // end of valid read-ahead bytes
   std::size_t writeLen_ = 0;  // bytes waiting to be written
   std::uint64_t filePos_ = 0; // position of the descriptor
+  std::vector<unsigned char> spill_;  // BeginWrite's room when the buffer is short of it
+  bool spilled_ = false;              // the room given out is in spill_
 };
 
 // Names of files as the program knows them, resolved to host files. The
