@@ -16,6 +16,7 @@ constexpr int kListRows = 19;
 constexpr int kFirstRow = 4;
 constexpr int kLastRow = 22;
 constexpr int kLeft = 35;
+constexpr std::size_t kRowWidth = 43;  // columns 35 to 77
 constexpr int kScrollRight = 76;  // column 77 holds the scroll indicators
 
 std::string TwoDigits(int n) {
@@ -49,8 +50,12 @@ void DrawFileRow(shell::AppState& state, int index, int fg, int bg) {
   const int row = index - state.listTop + kFirstRow;
   if (row < kFirstRow || row > kLastRow) return;
   state.ui.screen.ShowCursor(false);
-  screen::PutText(state.ui, FormatFileRow((*state.fileTable)[static_cast<std::size_t>(index)]), row, kLeft,
-                  screen::MakeAttribute(fg, bg));
+  // A size too wide for its field moves the rest of the row right; what then
+  // passes the list area's last column is cut, so the window frame and the
+  // screen beside it are never written over.
+  std::string text = FormatFileRow((*state.fileTable)[static_cast<std::size_t>(index)]);
+  if (text.size() > kRowWidth) text.resize(kRowWidth);
+  screen::PutText(state.ui, text, row, kLeft, screen::MakeAttribute(fg, bg));
 }
 
 void DrawFileList(shell::AppState& state) {

@@ -148,7 +148,9 @@ TEST_F(FileScenario, RowLayout) {
   EXPECT_EQ(TextRow(s, 5, 35, 77), files[1].row) << "the cursor row";
   EXPECT_EQ(s.At(5, 50).attr, 0x0F);
   EXPECT_EQ(TextRow(s, 6, 35, 77), files[2].row);
-  EXPECT_EQ(TextRow(s, 7, 35, 78), std::string(files[3].row) + " ") << "the row moves right";
+  EXPECT_EQ(TextRow(s, 7, 35, 77), files[3].row) << "the row moves right, cut at the list's last column";
+  EXPECT_EQ(s.At(7, 78), s.At(8, 78)) << "the frame beside the wide row is untouched";
+  EXPECT_EQ(s.At(7, 79), s.At(8, 79));
 }
 
 TEST_F(FileScenario, AltTTwiceAndRefusedTypes) {
