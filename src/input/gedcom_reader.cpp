@@ -1,7 +1,9 @@
 #include "input/gedcom_reader.h"
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -58,6 +60,73 @@ constexpr std::uint64_t TagCode(std::string_view tag) {
   return code;
 }
 
+// The same for a tag that starts a text of at least 4 characters: its
+// bytes are taken in one load and masked to the tag's length.
+std::uint64_t TagCodeOfLongText(std::string_view tag, const char* text) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (tag.size() > 4) return 0;
+    std::uint32_t word;
+    std::memcpy(&word, text, 4);
+    const std::uint64_t kept = tag.size() == 4 ? 0xFFFFFFFFull : (std::uint64_t{1} << (8 * tag.size())) - 1;
+    return (static_cast<std::uint64_t>(tag.size()) << 32) | (word & kept);
+  } else {
+    return TagCode(tag);
+  }
+}
+
+// Position of the first space in `text`, or its size.
+std::size_t FirstSpace(std::string_view text) {
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Tags are short: the first eight bytes mostly hold the space. A byte
+    // equal to a space becomes zero after the xor, and the lowest marked
+    // byte of the zero-byte test is exact.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    if (text.size() >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data(), 8);
+      const std::uint64_t x = w ^ (kOnes * ' ');
+      const std::uint64_t hit = (x - kOnes) & ~x & kHigh;
+      if (hit != 0) return static_cast<std::size_t>(std::countr_zero(hit) / 8);
+      i = 8;
+    }
+  }
+  while (i < text.size() && text[i] != ' ') ++i;
+  return i;
+}
+
+// A run of up to 15 digits is exact in a double: the number of the usual
+// cross-reference ("@I123@", digits and then no other digit or decimal
+// point) without floating-point arithmetic. False for anything else.
+bool PlainCrossReference(std::string_view xref, std::uint64_t& number) {
+  if (xref.size() <= 2) return false;
+  const char* p = xref.data() + 2;
+  const char* const end = xref.data() + xref.size();
+  const char* const stop = end - p > 15 ? p + 15 : end;
+  std::uint64_t digits = 0;
+  const char* const start = p;
+  for (; p < stop && static_cast<unsigned char>(*p - '0') < 10; ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
+  if (p == start) return false;
+  if (p < end && (static_cast<unsigned char>(*p - '0') < 10 || *p == '.')) return false;
+  number = digits;
+  return true;
+}
+
+// RoundToWhole(CrossReferenceNumber(xref)), the usual ones read directly.
+std::int64_t CrossReferenceWhole(std::string_view xref) {
+  std::uint64_t number;
+  if (PlainCrossReference(xref, number)) return static_cast<std::int64_t>(number);
+  return RoundToWhole(CrossReferenceNumber(xref));
+}
+
+// CrossReferenceNumber(xref), the usual ones read directly.
+double CrossReferenceValue(std::string_view xref) {
+  std::uint64_t number;
+  if (PlainCrossReference(xref, number)) return static_cast<double>(number);
+  return CrossReferenceNumber(xref);
+}
+
 }  // namespace
 
 std::string_view EventCode(std::string_view tag) {
@@ -106,7 +175,7 @@ class GedcomReader {
   // Returns false when the file is rejected by the source check.
   bool HandleLine(std::string_view line);
   void StartIndividual(std::string_view xref);
-  bool HandleLevel1(std::string_view tag, std::string_view value);
+  bool HandleLevel1(std::string_view tag, std::uint64_t code, std::string_view value);
   void SetRelation(std::string_view tag, std::string_view value);
   void WriteListing();
   void CloseFiles();
@@ -167,10 +236,9 @@ bool GedcomReader::HandleLine(std::string_view line) {
   const int level = !line.empty() && line[0] >= '0' && line[0] <= '9' ? line[0] - '0' : 0;
   // The level and one separator are skipped; the tag runs to the first space.
   const std::string_view rest = line.size() > 2 ? line.substr(2) : std::string_view{};
-  // Tags are short: a plain loop finds the space sooner than a library call.
-  std::size_t space = 0;
-  while (space < rest.size() && rest[space] != ' ') ++space;
+  const std::size_t space = FirstSpace(rest);
   const std::string_view tag = rest.substr(0, space);
+  const std::uint64_t code = rest.size() >= 4 ? TagCodeOfLongText(tag, rest.data()) : TagCode(tag);
   std::string_view value;
   if (space < rest.size()) {
     value = rest.substr(space + 1);
@@ -183,10 +251,9 @@ bool GedcomReader::HandleLine(std::string_view line) {
       if (value == "INDI") StartIndividual(tag);
       return true;
     case 1:
-      return HandleLevel1(tag, value);
+      return HandleLevel1(tag, code, value);
     case 2:
       if (inEvent_) {
-        const std::uint64_t code = TagCode(tag);
         if (code == TagCode("DATE")) {
           Current().date = value;
         } else if (code == TagCode("PLAC")) {
@@ -203,7 +270,7 @@ void GedcomReader::StartIndividual(std::string_view xref) {
   current_ = EntryTable::NextSlot(current_);
   EntryRecord& slot = table_.Slot(current_);
   slot.Blank();
-  slot.individualNo = CrossReferenceNumber(xref);
+  slot.individualNo = CrossReferenceValue(xref);
   inEvent_ = false;
   if (current_ >= 11 || windowStarted_) {
     LinkAndWriteEntries(context_, current_, sink_);
@@ -211,9 +278,9 @@ void GedcomReader::StartIndividual(std::string_view xref) {
   }
 }
 
-bool GedcomReader::HandleLevel1(std::string_view tag, std::string_view value) {
+bool GedcomReader::HandleLevel1(std::string_view tag, std::uint64_t code, std::string_view value) {
   EntryRecord& slot = Current();
-  switch (TagCode(tag)) {
+  switch (code) {
     case TagCode("NAME"): {
       std::string_view given;
       std::string_view surname;
@@ -227,7 +294,7 @@ bool GedcomReader::HandleLevel1(std::string_view tag, std::string_view value) {
       return true;
     case TagCode("FAMS"):
     case TagCode("FAMC"):
-      slot.familyNo = RoundToWhole(CrossReferenceNumber(value));
+      slot.familyNo = CrossReferenceWhole(value);
       return true;
     case TagCode("HUSB"):
     case TagCode("WIFE"):
@@ -242,9 +309,9 @@ bool GedcomReader::HandleLevel1(std::string_view tag, std::string_view value) {
     default:
       break;
   }
-  if (const std::string_view code = EventCode(tag); !code.empty()) {
+  if (const std::string_view event = EventCode(tag); !event.empty()) {
     inEvent_ = true;
-    slot.eventType = code;
+    slot.eventType = event;
     slot.outputMark = kOutputDue;
   } else {
     inEvent_ = false;
@@ -255,7 +322,7 @@ bool GedcomReader::HandleLevel1(std::string_view tag, std::string_view value) {
 void GedcomReader::SetRelation(std::string_view tag, std::string_view value) {
   // Looked for backwards from the newest individual, the newest probed first
   // and again as the 21st probe.
-  const double r = static_cast<double>(RoundToWhole(CrossReferenceNumber(value)));
+  const double r = static_cast<double>(CrossReferenceWhole(value));
   int k = current_;
   int probes = 1;
   while (SlotOrBeforeFirst(k).individualNo != r && probes <= 21) {
