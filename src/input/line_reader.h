@@ -31,13 +31,13 @@ struct LineInput;
 // window (64 KiB unless StartInput is given another size), and the waiting
 // bytes are the part of it from the first byte not yet returned to the end
 // of the blocks read so far. Bytes of the window beyond that end are not
-// waiting yet; no line reaches into them. Behind the window lie 16 more
-// bytes, so that the line-end search may read 16 at a time.
+// waiting yet; no line reaches into them. Behind the window lie 32 more
+// bytes, so that the line-end search may read 32 at a time.
 class ReadBuffer {
  public:
   static constexpr std::size_t kCapacity = 3 * kBlockSize;
   static constexpr std::size_t kWindow = 64 * 1024;
-  static constexpr std::size_t kSlack = 16;
+  static constexpr std::size_t kSlack = 32;
 
   ReadBuffer() = default;
   ReadBuffer(const ReadBuffer&) = delete;
@@ -134,9 +134,32 @@ inline std::size_t FindLineEndVector(const char* data, std::size_t size) {
 }
 #endif
 
+#if defined(__SSE2__)
+// The same, the first 32 bytes in one step: most lines end within them, so
+// that the search mostly takes one branch, the same way every time. The 31
+// bytes after data[size - 1] must be readable.
+inline std::size_t FindLineEndWide(const char* data, std::size_t size) {
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + 16));
+  const auto low = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(a, lf), _mm_cmpeq_epi8(a, cr))));
+  const auto high = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, lf), _mm_cmpeq_epi8(b, cr))));
+  const std::uint32_t mask = low | (high << 16);
+  if (mask != 0) {
+    const auto p = static_cast<std::size_t>(std::countr_zero(mask));
+    return p < size ? p : size;
+  }
+  if (size <= 32) return size;
+  return 32 + FindLineEndVector(data + 32, size - 32);
+}
+#endif
+
+// The search the line reader uses; the 31 bytes after data[size - 1] must be
+// readable.
 inline std::size_t FindLineEnd(const char* data, std::size_t size) {
 #if defined(__SSE2__)
-  return FindLineEndVector(data, size);
+  return FindLineEndWide(data, size);
 #else
   return FindLineEndWords(data, size);
 #endif

@@ -136,5 +136,25 @@ TEST(ReadLineWindowTest, FileShorterThanWhenOpened) {
   EXPECT_FALSE(input.file.IsOpen());
 }
 
+#if defined(__SSE2__)
+// The 32-byte line-end search agrees with the plain one at every length and
+// position, whatever the bytes around the line end.
+TEST(ReadLineWindowTest, WideLineEndSearch) {
+  const char fillers[] = {'a', '\x8a', '\x8d', '\0', ' '};
+  for (char filler : fillers) {
+    for (std::size_t size = 0; size <= 80; ++size) {
+      for (std::size_t at = 0; at <= size; ++at) {
+        for (char end : {'\r', '\n'}) {
+          std::string bytes(size + 32, filler);
+          bytes[size] = '\n';  // beyond the searched range: never found
+          if (at < size) bytes[at] = end;
+          ASSERT_EQ(detail::FindLineEndWide(bytes.data(), size), at < size ? at : size) << size << " " << at;
+        }
+      }
+    }
+  }
+}
+#endif
+
 }  // namespace
 }  // namespace kw::input
