@@ -10,6 +10,29 @@
 
 namespace kw::input {
 
+// Copies n bytes (most fields are short: their bytes are moved in two
+// overlapping pieces of a fixed size, without a library call).
+inline void CopyShort(char* to, const char* from, std::size_t n) {
+  if (n >= 16) {
+    if (n > 32) {
+      std::memcpy(to, from, n);
+      return;
+    }
+    std::memcpy(to, from, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+}
+
 // A text field of exactly N characters, held in place (no allocation). It
 // also keeps the length of its value without trailing spaces, so that reading
 // the trimmed value costs nothing.
@@ -30,7 +53,7 @@ class FixedText {
   // The value cut to N characters or padded with spaces.
   void Assign(std::string_view value) {
     std::size_t n = value.size() < N ? value.size() : N;
-    if (n > 0) std::memcpy(chars_, value.data(), n);
+    CopyShort(chars_, value.data(), n);
     // Beyond the old value the field holds spaces already.
     if (trimmed_ > n) std::memset(chars_ + n, ' ', trimmed_ - n);
     while (n > 0 && value[n - 1] == ' ') --n;

@@ -7,6 +7,10 @@
 #include <limits>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "input/link_entries.h"
 #include "platform/error.h"
 #include "text/fields.h"
@@ -111,6 +115,38 @@ bool PlainCrossReference(std::string_view xref, std::uint64_t& number) {
   if (p < end && (static_cast<unsigned char>(*p - '0') < 10 || *p == '.')) return false;
   number = digits;
   return true;
+}
+
+// SplitGedcomName for a value that ends a line from ReadLine: the 32 bytes
+// from its start may be read (the line is followed by the read buffer's
+// slack), so a value of up to 32 characters is searched for its slashes in
+// one step.
+void SplitNameOfLine(std::string_view value, std::string_view& givenNames, std::string_view& surname) {
+#if defined(__SSE2__)
+  if (value.size() <= 32) {
+    givenNames = {};
+    surname = {};
+    const __m128i slash = _mm_set1_epi8('/');
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data()));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data() + 16));
+    std::uint64_t mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, slash))) |
+                         (static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, slash)))) << 16);
+    mask &= (std::uint64_t{1} << value.size()) - 1;
+    if (mask == 0) {
+      givenNames = text::TrimRight(value);
+      return;
+    }
+    const auto p = static_cast<std::size_t>(std::countr_zero(mask));
+    givenNames = text::TrimRight(value.substr(0, p));
+    mask &= mask - 1;
+    if (mask != 0) {
+      const auto q = static_cast<std::size_t>(std::countr_zero(mask));
+      if (q > p + 1) surname = value.substr(p + 1, q - p - 1);
+    }
+    return;
+  }
+#endif
+  SplitGedcomName(value, givenNames, surname);
 }
 
 // RoundToWhole(CrossReferenceNumber(xref)), the usual ones read directly.
@@ -284,7 +320,7 @@ bool GedcomReader::HandleLevel1(std::string_view tag, std::uint64_t code, std::s
     case TagCode("NAME"): {
       std::string_view given;
       std::string_view surname;
-      SplitGedcomName(value, given, surname);
+      SplitNameOfLine(value, given, surname);
       slot.firstName = given;
       slot.surname = surname;
       return true;

@@ -169,7 +169,8 @@ inline std::size_t FindLineEnd(const char* data, std::size_t size) {
 
 // The next line, without its line end. `endOfInput` is set to true together
 // with the last line of the file and otherwise left as it is. The line stays
-// valid until the next call.
+// valid until the next call; the 32 bytes after its start and the 32 after
+// its end may be read (what they hold beyond the line does not matter).
 inline std::string_view ReadLine(LineInput& input, bool& endOfInput) {
   ReadBuffer& buffer = input.readBuffer;
   if (!input.lastChunkRead &&

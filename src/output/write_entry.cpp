@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "input/dbf_field_table.h"
+#include "input/entry_table.h"
 #include "output/dbf_writer.h"
 #include "text/fields.h"
 
@@ -21,8 +22,7 @@ char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 
 // Copies the first `limit` bytes of `v` (or all of it, when shorter) to `at`.
 void CopyBytes(char* at, std::string_view v, std::size_t limit) {
-  const std::size_t n = std::min(v.size(), limit);
-  if (n > 0) std::memcpy(at, v.data(), n);
+  input::CopyShort(at, v.data(), std::min(v.size(), limit));
 }
 
 // The numeric value of a day text: leading spaces skipped, digits up to the

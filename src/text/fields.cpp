@@ -14,18 +14,6 @@ void AssignFixed(std::string& field, std::string_view value) {
   field.resize(width, ' ');
 }
 
-std::string_view TrimRight(std::string_view s) {
-  const auto end = s.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view{} : s.substr(0, end + 1);
-}
-
-std::string_view TrimLeft(std::string_view s) {
-  const auto start = s.find_first_not_of(' ');
-  return start == std::string_view::npos ? std::string_view{} : s.substr(start);
-}
-
-std::string_view Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
-
 std::string ToUpper(std::string_view s) {
   std::string out(s);
   for (char& c : out)

@@ -11,9 +11,18 @@ std::string FixedField(std::string_view value, std::size_t width);
 // Assigns `value` to a fixed-width field held in `field` (its size is the width).
 void AssignFixed(std::string& field, std::string_view value);
 
-std::string_view TrimRight(std::string_view s);  // trailing spaces removed
-std::string_view TrimLeft(std::string_view s);   // leading spaces removed
-std::string_view Trim(std::string_view s);
+// Inline: the readers and the writer trim several values of every record.
+inline std::string_view TrimRight(std::string_view s) {  // trailing spaces removed
+  std::size_t n = s.size();
+  while (n > 0 && s[n - 1] == ' ') --n;
+  return s.substr(0, n);
+}
+inline std::string_view TrimLeft(std::string_view s) {  // leading spaces removed
+  std::size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  return s.substr(i);
+}
+inline std::string_view Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
 
 std::string ToUpper(std::string_view s);  // ASCII letters only
 
