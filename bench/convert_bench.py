@@ -1,16 +1,20 @@
 #!/usr/bin/python3
 """Speed and memory of kinweft-convert on large synthetic IGI GEDCOM files.
 
-    convert_bench.py KINWEFT_CONVERT [--sizes 10M,100M] [--with-1g] [--runs 3] [--dir DIR]
+    convert_bench.py KINWEFT_CONVERT [--sizes 10M,100M] [--with-1g] [--runs 5] [--cpu N] [--dir DIR]
 
 For each size a file is generated once (bench/gen_igi_gedcom.py) in DIR
 (default: $TMPDIR or /tmp, under kwbench/), read once so that it is cached,
 then `wc -l` and kinweft-convert in each output form (text, comma, dbf) run
-on it in turn, each RUNS times, keeping the fastest. Printed per run: MB/s,
-the ratio to the throughput of `wc -l` on the same file, and the peak RSS
-reported by /usr/bin/time -v. Targets: a ratio of at least 1/20 in every
-form, peak RSS under 10 MiB, and the same peak RSS (within 1 MiB) for the
-smallest and largest file.
+on it, round after round (RUNS rounds, each running all four once), keeping
+the fastest of each. With --cpu every run is pinned to that CPU (taskset),
+so that runs on a busy machine are not moved between CPUs. The previous
+run's output is removed before each run, untimed: freeing its pages would
+otherwise be charged to the next run. Printed per run: seconds, MB/s, the
+ratio to the throughput of `wc -l` on the same file, the user and system CPU
+seconds of that fastest run, and the peak RSS reported by /usr/bin/time -v.
+Targets: a ratio of at least 1/20 in every form, peak RSS under 10 MiB, and
+the same peak RSS (within 1 MiB) for the smallest and largest file.
 """
 import argparse
 import os
@@ -23,21 +27,28 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 MIB = 1 << 20
 
 
-def timed(cmd):
-    """Runs cmd under /usr/bin/time -v; returns (seconds, peak RSS in KiB)."""
+def timed(cmd, cpu=None, remove=None):
+    """Runs cmd under /usr/bin/time -v (pinned to `cpu` when given), after
+    removing the file `remove`; returns (seconds, user, system, peak RSS in KiB)."""
+    if remove and os.path.exists(remove):
+        os.unlink(remove)
+    pin = ["taskset", "-c", str(cpu)] if cpu is not None else []
     start = time.perf_counter()
-    done = subprocess.run(["/usr/bin/time", "-v"] + cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    done = subprocess.run(pin + ["/usr/bin/time", "-v"] + cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     elapsed = time.perf_counter() - start
     err = done.stderr.decode("utf-8", "replace")
     if done.returncode != 0:
         sys.exit("failed (%d): %s\n%s" % (done.returncode, " ".join(cmd), err))
     rss = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", err).group(1))
-    return elapsed, rss
+    user = float(re.search(r"User time \(seconds\): ([0-9.]+)", err).group(1))
+    system = float(re.search(r"System time \(seconds\): ([0-9.]+)", err).group(1))
+    return elapsed, user, system, rss
 
 
-def best(cmd, runs):
-    results = [timed(cmd) for _ in range(runs)]
-    return min(r[0] for r in results), max(r[1] for r in results)
+def best_of(results):
+    """The fastest run's figures, with the largest peak RSS of all runs."""
+    fastest = min(results, key=lambda r: r[0])
+    return fastest[0], fastest[1], fastest[2], max(r[3] for r in results)
 
 
 def main():
@@ -45,14 +56,17 @@ def main():
     ap.add_argument("converter")
     ap.add_argument("--sizes", default="10M,100M")
     ap.add_argument("--with-1g", action="store_true", help="add a 1 GB file (about 1 GB of disk, a few minutes)")
-    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--cpu", type=int, help="pin every run to this CPU")
     ap.add_argument("--dir", default=os.path.join(os.environ.get("TMPDIR", "/tmp"), "kwbench"))
     args = ap.parse_args()
     sizes = args.sizes.split(",") + (["1G"] if args.with_1g else [])
     os.makedirs(args.dir, exist_ok=True)
     out = os.path.join(args.dir, "out")
+    forms = ("text", "comma", "dbf")
 
-    print("%-6s %-6s %9s %9s %10s %10s" % ("size", "form", "seconds", "MB/s", "vs wc -l", "peak RSS"))
+    print("%-6s %-6s %9s %9s %10s %7s %7s %10s" % ("size", "form", "seconds", "MB/s", "vs wc -l", "user", "sys",
+                                                   "peak RSS"))
     rss_by_size = {}
     failed = []
     for size in sizes:
@@ -63,16 +77,23 @@ def main():
         with open(path, "rb") as f:
             while f.read(MIB):
                 pass
-        wc_seconds, wc_rss = best(["wc", "-l", path], args.runs)
+        runs = {name: [] for name in ("wc -l",) + forms}
+        for _ in range(args.runs):
+            runs["wc -l"].append(timed(["wc", "-l", path], args.cpu))
+            for form in forms:
+                runs[form].append(timed([args.converter, "-q", "-f", form, "-o", out, path], args.cpu, remove=out))
+        wc_seconds, wc_user, wc_sys, wc_rss = best_of(runs["wc -l"])
         wc_rate = megabytes / wc_seconds
-        print("%-6s %-6s %9.3f %9.1f %10s %7.2f MiB" % (size, "wc -l", wc_seconds, wc_rate, "1", wc_rss / 1024))
-        for form in ("text", "comma", "dbf"):
-            seconds, rss = best([args.converter, "-q", "-f", form, "-o", out, path], args.runs)
+        print("%-6s %-6s %9.3f %9.1f %10s %7.2f %7.2f %6.2f MiB" % (size, "wc -l", wc_seconds, wc_rate, "1", wc_user,
+                                                                    wc_sys, wc_rss / 1024))
+        for form in forms:
+            seconds, user, system, rss = best_of(runs[form])
             rate = megabytes / seconds
             ratio = rate / wc_rate
             rss_by_size.setdefault(size, []).append(rss)
-            print("%-6s %-6s %9.3f %9.1f %10s %7.2f MiB" % (size, form, seconds, rate, "1/%.1f" % (1 / ratio),
-                                                           rss / 1024))
+            print("%-6s %-6s %9.3f %9.1f %10s %7.2f %7.2f %6.2f MiB" % (size, form, seconds, rate,
+                                                                        "1/%.1f" % (1 / ratio), user, system,
+                                                                        rss / 1024))
             if ratio < 1 / 20:
                 failed.append("%s %s: %.1f MB/s is below 1/20 of wc -l" % (size, form, rate))
             if rss >= 10 * 1024:
@@ -80,7 +101,7 @@ def main():
         if os.path.exists(out):
             os.unlink(out)
     small, large = sizes[0], sizes[-1]
-    for i, form in enumerate(("text", "comma", "dbf")):
+    for i, form in enumerate(forms):
         spread = abs(rss_by_size[large][i] - rss_by_size[small][i]) / 1024
         print("peak RSS %s vs %s, %s: %+.2f MiB" % (small, large, form, spread))
         if spread > 1:
