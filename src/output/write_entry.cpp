@@ -193,12 +193,12 @@ struct PlaceSplit {
 // place after the last split (also a view of `buffer`).
 std::string_view SplitPlaceInto(std::string_view place, std::string& buffer, PlaceSplit& parts) {
   place = text::Trim(place);
-  buffer.resize(place.size() + 1);
-  if (!place.empty()) std::memcpy(buffer.data(), place.data(), place.size());
+  if (buffer.size() < place.size() + 1) buffer.resize(place.size() + 1);
+  input::CopyShort(buffer.data(), place.data(), place.size());
   buffer[place.size()] = ' ';
-  std::string_view p(buffer);
+  std::string_view p(buffer.data(), place.size() + 1);
   if (p.front() == '<') p.remove_prefix(1);
-  if (p.size() >= 2 && p.substr(p.size() - 2) == "> ") p.remove_suffix(2);
+  if (p.size() >= 2 && p[p.size() - 2] == '>' && p[p.size() - 1] == ' ') p.remove_suffix(2);
   std::size_t comma = p.rfind(',');
   if (comma == std::string_view::npos) {
     parts.church = p;
@@ -280,8 +280,10 @@ void WriteFormattedLine(ConversionContext& context, const EntryFields& e, const 
   const int form = context.dateForm == 0 ? 0 : context.dateForm == 1 ? 1 : 2;
   const bool source = context.sourceOption == kSourceIncluded;
   const LineLayout& layout = kLineLayouts[form][source ? 1 : 0];
-  char* const start = context.output.BeginWrite(layout.length);
-  std::memcpy(start, layout.blank.data(), layout.length);
+  // The blank line is copied whole, whatever the date form: a copy of a
+  // fixed size needs no library call. Only layout.length bytes are kept.
+  char* const start = context.output.BeginWrite(kLongestLine);
+  std::memcpy(start, layout.blank.data(), kLongestLine);
   std::size_t k = 0;
   auto put = [&](std::string_view v) {
     CopyBytes(start + layout.offset[k], v, layout.width[k]);
