@@ -126,6 +126,8 @@ void SplitNameOfLine(std::string_view value, std::string_view& givenNames, std::
   if (value.size() <= 32) {
     givenNames = {};
     surname = {};
+    // An empty value may be no view of the line at all ("1 NAME").
+    if (value.empty()) return;
     const __m128i slash = _mm_set1_epi8('/');
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data()));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data() + 16));

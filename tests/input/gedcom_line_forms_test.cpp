@@ -1,0 +1,66 @@
+// Lines of unusual shapes reach the GEDCOM reader's quick paths (a NAME
+// searched for its slashes in one step, a tag taken in one load): they give
+// what the plain rules give, and lines with nothing after the tag are safe.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "input/gedcom_reader.h"
+#include "input/input_harness.h"
+#include "input/link_entries.h"
+#include "text/fields.h"
+
+namespace kw::input {
+namespace {
+
+using testing::Harness;
+
+TEST(GedcomLineFormsTest, NameValuesOfEveryShape) {
+  const std::string s31(31, 's');
+  const std::vector<std::string> names = {
+      "",  // "1 NAME" with nothing after the tag
+      "John /SMITH/",
+      "/SMITH/",
+      "John //",
+      "John /SMITH",
+      "John",
+      "  John  /  SMITH  /  tail",
+      "/",
+      "//",
+      std::string(31, 'g') + "/",
+      std::string(30, 'g') + "/S",
+      std::string(29, 'g') + "/S/",
+      std::string(20, 'g') + " /" + std::string(9, 's') + "/",
+      std::string(20, 'g') + " /" + std::string(10, 's') + "/",
+      std::string(20, 'g') + " /" + std::string(11, 's') + "/",
+      std::string(33, 'g'),
+      std::string(40, 'g') + " /SMITH/",
+      "John /" + s31 + "/",
+      "a/b/c/d",
+      std::string("N\0L /\xe9/", 7),
+  };
+  // Lines whose tag has fewer than 4 or 8 bytes after the level, or none,
+  // before the first individual.
+  std::string file = "0 HEAD\r\n1 SOUR IGI\r\n1\r\n2\r\n0\r\n1 X\r\n1 SEX\r\n2 DA\r\n0 @\r\n1 NAME\r\n";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    file += "0 @I" + std::to_string(i + 1) + "@ INDI\r\n";
+    file += names[i].empty() ? std::string("1 NAME\r\n") : "1 NAME " + names[i] + "\r\n";
+    file += "1 BIRT\r\n";
+  }
+  file += "0 TRLR\r\n";
+  Harness h;
+  h.dir.Write("FORMS.GED", file);
+  h.ConvertScratch("FORMS.GED");
+  ASSERT_EQ(h.sink.entries.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE("name '" + names[i] + "'");
+    std::string_view given, surname;
+    SplitGedcomName(text::TrimRight(names[i]), given, surname);
+    EXPECT_EQ(h.sink.entries[i].firstName, text::TrimRight(std::string(given).substr(0, 30)));
+    EXPECT_EQ(h.sink.entries[i].surname, text::TrimRight(std::string(surname).substr(0, 30)));
+  }
+}
+
+}  // namespace
+}  // namespace kw::input
