@@ -167,8 +167,11 @@ double CrossReferenceValue(std::string_view xref) {
 
 }  // namespace
 
-std::string_view EventCode(std::string_view tag) {
-  switch (TagCode(tag)) {
+namespace {
+
+// The event code of a tag given by its TagCode.
+std::string_view EventCodeOf(std::uint64_t tagCode) {
+  switch (tagCode) {
     case TagCode("CHR"): return "Chr";
     case TagCode("BIRT"): return "Bir";
     case TagCode("MARR"): return "Mar";
@@ -180,6 +183,10 @@ std::string_view EventCode(std::string_view tag) {
     default: return {};
   }
 }
+
+}  // namespace
+
+std::string_view EventCode(std::string_view tag) { return EventCodeOf(TagCode(tag)); }
 
 namespace {
 
@@ -345,17 +352,17 @@ bool GedcomReader::HandleLevel1(std::string_view tag, std::uint64_t code, std::s
     case TagCode("SOUR"):
       return text::ToUpper(value).find("IGI") != std::string::npos;
     default:
-      break;
+      if (const std::string_view event = EventCodeOf(code); !event.empty()) {
+        inEvent_ = true;
+        slot.eventType = event;
+        slot.outputMark = kOutputDue;
+      } else {
+        inEvent_ = false;
+      }
+      return true;
   }
-  if (const std::string_view event = EventCode(tag); !event.empty()) {
-    inEvent_ = true;
-    slot.eventType = event;
-    slot.outputMark = kOutputDue;
-  } else {
-    inEvent_ = false;
-  }
-  return true;
 }
+
 
 void GedcomReader::SetRelation(std::string_view tag, std::string_view value) {
   // Looked for backwards from the newest individual, the newest probed first
