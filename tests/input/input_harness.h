@@ -20,35 +20,18 @@
 #include "output/conversion.h"
 #include "output/write_entry.h"
 #include "platform/file.h"
+#include "support/temp_directory.h"
 
 namespace kw::input::testing {
 
 inline std::string FixtureDir() { return std::string(KW_SOURCE_DIR) + "/tests/input/fixtures/"; }
 
-class ScratchDir {
+// A scratch folder whose names are given as host paths with "/" prefixes.
+class ScratchDir : public kw::test::TempDirectory {
  public:
-  ScratchDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "kw_input_XXXXXX").string();
-    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
   // The folder with a trailing "/", ready to have a file name put after it.
-  std::string Prefix() const { return path_ + "/"; }
+  std::string Prefix() const { return path().string() + "/"; }
   std::string Path(const std::string& name) const { return Prefix() + name; }
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(Path(name), std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  }
-
- private:
-  std::string path_;
 };
 
 inline std::string ReadAll(const std::string& path) {

@@ -15,26 +15,15 @@
 #include "input/entry_table.h"
 #include "output/conversion.h"
 #include "platform/file.h"
+#include "support/temp_directory.h"
 
 namespace kw::output::testing {
 
 // A temporary folder removed with everything in it at the end of the test.
-class TempDir {
+class TempDir : public kw::test::TempDirectory {
  public:
-  TempDir() {
-    std::string templ = (std::filesystem::temp_directory_path() / "kwout.XXXXXX").string();
-    if (::mkdtemp(templ.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = templ;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
+  std::string File(const std::string& name) const { return (path() / name).string(); }
+  const std::filesystem::path& Path() const { return path(); }
 };
 
 inline std::string ReadWholeFile(const std::string& path) {

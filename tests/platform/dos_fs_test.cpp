@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/error.h"
+#include "support/temp_directory.h"
 
 namespace kw::platform {
 namespace {
@@ -25,15 +26,9 @@ namespace fs = std::filesystem;
 // A scratch folder that is drive C:'s root and the current directory.
 class DosFsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kwdos-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
   void TearDown() override {
     std::error_code ec;
     fs::permissions(root_ / "LOCKED", fs::perms::owner_all, ec);
-    fs::remove_all(root_, ec);
   }
   void Write(const fs::path& rel, const std::string& bytes) {
     fs::create_directories((root_ / rel).parent_path());
@@ -62,7 +57,8 @@ class DosFsTest : public ::testing::Test {
       out[reinterpret_cast<const char*>(area.data() + 30)] = area[21];
     return out;
   }
-  fs::path root_;
+  test::TempDirectory scratch_;
+  fs::path root_ = scratch_.path();
 };
 
 TEST_F(DosFsTest, NamesResolveCaseInsensitivelyAndThroughAliases) {

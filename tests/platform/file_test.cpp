@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/error.h"
+#include "support/temp_directory.h"
 
 namespace kw::platform {
 namespace {
@@ -20,22 +21,14 @@ namespace fs = std::filesystem;
 
 class FileWriteTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kwfile-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
   static std::string Contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  fs::path dir_;
+  test::TempDirectory scratch_;
+  fs::path dir_ = scratch_.path();
 };
 
 TEST_F(FileWriteTest, InPlaceWritesMatchWrite) {

@@ -31,6 +31,7 @@
 #include "platform/file.h"
 #include "platform/screen.h"
 #include "platform/services.h"
+#include "support/temp_directory.h"
 
 namespace kw::test {
 
@@ -154,43 +155,6 @@ struct FakeServices {
   FakeMemory memory;
   platform::DosFileSystem files;  // follows the working directory
   platform::Services services{screen, keyboard, speaker, clock, memory, files};
-};
-
-// A fresh temporary directory, removed with its contents at the end of the
-// scope. With `enter`, the process works in it for the scope's lifetime (the
-// program scans and writes relative to its working directory).
-class TempDirectory {
- public:
-  explicit TempDirectory(bool enter = false) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kwtest-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
-    path_ = pattern;
-    if (enter) {
-      previous_ = std::filesystem::current_path();
-      std::filesystem::current_path(path_);
-    }
-  }
-  ~TempDirectory() {
-    std::error_code ec;
-    if (!previous_.empty()) std::filesystem::current_path(previous_, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  // Writes a file (relative to the directory) with the given bytes.
-  std::filesystem::path Write(const std::string& name, std::string_view bytes) const {
-    const auto p = path_ / name;
-    platform::File f = platform::File::Open(p.string(), platform::File::Mode::kCreate);
-    f.Write(bytes.data(), bytes.size());
-    f.Close();
-    return p;
-  }
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path previous_;
 };
 
 }  // namespace kw::test
