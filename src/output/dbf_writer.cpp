@@ -89,26 +89,13 @@ void WriteDbfHeader(ConversionContext& context, const platform::Date& today) {
   context.output.Write(&end, 1);
 }
 
-// The bytes of field `dbfFieldIndex` + 1 for `value`, counting the field.
-std::string_view NextDbfField(const input::DbfFieldTable& fields, int& dbfFieldIndex, std::string_view value,
-                              std::size_t& padding) {
-  ++dbfFieldIndex;
-  if (dbfFieldIndex < 1 || dbfFieldIndex > fields.count)
-    throw RunError(errcode::kIllegalFunctionCall, "DBF value beyond the last field");
-  const std::size_t width =
-      std::min<std::size_t>(static_cast<std::size_t>(fields.Row(dbfFieldIndex).fieldWidth), kWidestDbfValue);
-  const std::size_t taken = std::min(value.size(), width);
-  padding = width - taken;
-  return value.substr(0, taken);
-}
-
 void WriteDbfValue(ConversionContext& context, int& dbfFieldIndex, std::string_view value) {
-  static constexpr char kSpaces[kWidestDbfValue + 1] =
-      "                                                            ";
-  std::size_t padding = 0;
-  const std::string_view bytes = NextDbfField(context.dbfFields, dbfFieldIndex, value, padding);
-  context.output.Write(bytes.data(), bytes.size());
-  context.output.Write(kSpaces, padding);
+  ++dbfFieldIndex;
+  if (dbfFieldIndex < 1 || dbfFieldIndex > context.dbfFields.count)
+    throw RunError(errcode::kIllegalFunctionCall, "DBF value beyond the last field");
+  const auto width = static_cast<std::size_t>(context.dbfFields.Row(dbfFieldIndex).fieldWidth);
+  PutDbfValue(context.output.BeginWrite(width), width, value);
+  context.output.EndWrite(width);
 }
 
 void FinishDbfFile(ConversionContext& context) {

@@ -4,14 +4,18 @@
 // space-filled), and 0x1A. Multi-byte numbers are little-endian.
 //
 // Call order in one run: WriteDbfHeader on the freshly created, empty output
-// file; per record a flag byte and one WriteDbfValue per field in table order
-// (WriteEntry does this); FinishDbfFile after the last input file.
+// file; per record a flag byte and each field in table order, as
+// WriteDbfValue or PutDbfValue fill them (WriteEntry builds its records with
+// PutDbfValue); FinishDbfFile after the last input file.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include "output/conversion.h"
 #include "platform/services.h"
+#include "text/fixed_text.h"
 
 namespace kw::output {
 
@@ -27,8 +31,16 @@ inline constexpr std::size_t kWidestDbfValue = 60;  // values are cut to 60 befo
 // date is `today` (the run's start), never read from a clock here.
 void WriteDbfHeader(ConversionContext& context, const platform::Date& today);
 
-// Adds 1 to `dbfFieldIndex` and writes `value` as that field of the record:
-// left-aligned, filled with spaces or cut to the field's width.
+// One field of a record, `width` bytes at `at`: `value` left-aligned, cut to
+// 60 characters and to the width, the rest filled with spaces.
+inline void PutDbfValue(char* at, std::size_t width, std::string_view value) {
+  const std::size_t taken = std::min({value.size(), width, kWidestDbfValue});
+  text::CopyShort(at, value.data(), taken);
+  std::memset(at + taken, ' ', width - taken);
+}
+
+// Adds 1 to `dbfFieldIndex` and writes `value` as that field of the record
+// (PutDbfValue's rule).
 void WriteDbfValue(ConversionContext& context, int& dbfFieldIndex, std::string_view value);
 
 // Writes 0x1A, puts the run's record count (all 32 bits) into bytes 4-7 of

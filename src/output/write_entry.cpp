@@ -10,6 +10,7 @@
 #include "input/entry_table.h"
 #include "output/dbf_writer.h"
 #include "text/fields.h"
+#include "text/fixed_text.h"
 
 namespace kw::output {
 
@@ -18,11 +19,9 @@ namespace {
 constexpr std::int16_t kSourceIncluded = 5;
 constexpr std::size_t kDateColumns = 11;
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Copies the first `limit` bytes of `v` (or all of it, when shorter) to `at`.
 void CopyBytes(char* at, std::string_view v, std::size_t limit) {
-  input::CopyShort(at, v.data(), std::min(v.size(), limit));
+  text::CopyShort(at, v.data(), std::min(v.size(), limit));
 }
 
 // The numeric value of a day text: leading spaces skipped, digits up to the
@@ -173,7 +172,7 @@ std::size_t FindAbout(std::string_view date) {
   for (std::size_t i = date.find('<'); i != std::string_view::npos && i + kAbout.size() <= date.size();
        i = date.find('<', i + 1)) {
     std::size_t k = 1;
-    while (k < kAbout.size() && (date[i + k] == kAbout[k] || date[i + k] == LowerAscii(kAbout[k]))) ++k;
+    while (k < kAbout.size() && (date[i + k] == kAbout[k] || date[i + k] == text::ToLowerAscii(kAbout[k]))) ++k;
     if (k == kAbout.size()) return i;
   }
   return std::string::npos;
@@ -194,7 +193,7 @@ struct PlaceSplit {
 std::string_view SplitPlaceInto(std::string_view place, std::string& buffer, PlaceSplit& parts) {
   place = text::Trim(place);
   if (buffer.size() < place.size() + 1) buffer.resize(place.size() + 1);
-  input::CopyShort(buffer.data(), place.data(), place.size());
+  text::CopyShort(buffer.data(), place.data(), place.size());
   buffer[place.size()] = ' ';
   std::string_view p(buffer.data(), place.size() + 1);
   if (p.front() == '<') p.remove_prefix(1);
@@ -250,8 +249,8 @@ std::string_view SplitDateInto(std::string_view date, int dateForm, DateSplit& p
     std::memcpy(parts.field, date.data(), kDateColumns);
   }
   parts.month[0] = parts.field[3];
-  parts.month[1] = LowerAscii(parts.field[4]);
-  parts.month[2] = LowerAscii(parts.field[5]);
+  parts.month[1] = text::ToLowerAscii(parts.field[4]);
+  parts.month[2] = text::ToLowerAscii(parts.field[5]);
 
   if (dateForm == 1) {
     // Day, month and year with one space between them: columns 1-2, 4-6 and
@@ -386,13 +385,13 @@ void WriteDbfRecord(ConversionContext& context, const EntryFields& e, const Plac
   const RecordValues r = CollectValues(context, e, place, date, /*trimDates=*/false, withDate);
   const std::size_t length = static_cast<std::size_t>(DbfRecordLength(context));
   char* const record = context.output.BeginWrite(length);
-  std::memset(record, ' ', length);  // blank fields
   record[0] = static_cast<char>(kDbfRecordLive);
   std::size_t at = 1;
   for (int k = 1; k <= fields.count; ++k) {
     const std::size_t width = static_cast<std::size_t>(fields.Row(k).fieldWidth);
     const std::size_t index = static_cast<std::size_t>(k - 1);
-    if (index < r.count) CopyBytes(record + at, r.value[index], std::min(width, kWidestDbfValue));
+    // A field without a value is left blank.
+    PutDbfValue(record + at, width, index < r.count ? r.value[index] : std::string_view{});
     at += width;
   }
   context.output.EndWrite(length);

@@ -12,6 +12,7 @@
 
 #include "platform/dos_names.h"
 #include "platform/error.h"
+#include "text/fields.h"
 
 namespace kw::platform {
 
@@ -269,7 +270,7 @@ int DosDirectorySearch::FindFirst(const std::string& spec, int attributeMask, Do
   for (char c : p.components.back()) {
     const auto u = static_cast<unsigned char>(c);
     if (c == '*' || c == '?' || c == '.' || c == ' ' || IsDosNameChar(u))
-      pattern_ += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+      pattern_ += text::ToUpperAscii(c);
     else
       return doserr::kFileNotFound;  // a character no name can hold
   }

@@ -6,17 +6,14 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "text/fields.h"
+
 namespace kw::platform {
 
 namespace {
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = UpperAscii(c);
-  return out;
-}
+using text::ToUpper;
+using text::ToUpperAscii;
 
 // A run of `field` characters of the pattern or name in FCB form: padded with
 // spaces, "*" turned into "?" to the end of the field.
@@ -28,7 +25,7 @@ std::string FcbField(std::string_view part, std::size_t width, bool pattern) {
       out.resize(width, '?');
       break;
     }
-    out += UpperAscii(c);
+    out += ToUpperAscii(c);
   }
   out.resize(width, ' ');
   return out;
@@ -57,7 +54,7 @@ std::string AliasChars(std::string_view part, std::size_t width) {
     }
     inHigh = false;
     if (c == ' ' || c == '.') continue;
-    out += IsDosNameChar(c) ? UpperAscii(ch) : '_';
+    out += IsDosNameChar(c) ? ToUpperAscii(ch) : '_';
   }
   return out;
 }
@@ -106,10 +103,10 @@ std::string NormalizeDosComponent(std::string_view component) {
     if (!IsDosNameChar(static_cast<unsigned char>(c))) return {};
   for (char c : ext)
     if (!IsDosNameChar(static_cast<unsigned char>(c))) return {};
-  std::string out = Upper(stem.substr(0, 8));
+  std::string out = ToUpper(stem.substr(0, 8));
   if (!ext.empty()) {
     out += '.';
-    out += Upper(ext.substr(0, 3));
+    out += ToUpper(ext.substr(0, 3));
   }
   return out;
 }
@@ -141,7 +138,7 @@ std::vector<std::string> BuildDosNames(const std::vector<std::string>& hostNames
     const std::string& h = hostNames[i];
     if (h.empty() || h[0] == '.') continue;
     if (IsValidDosName(h)) {
-      std::string up = Upper(h);
+      std::string up = ToUpper(h);
       if (taken.insert(up).second) {
         dos[i] = std::move(up);
         continue;

@@ -5,6 +5,7 @@
 
 #include "screen/primitives.h"
 #include "screen/window.h"
+#include "text/fields.h"
 
 namespace kw::screen {
 
@@ -66,8 +67,7 @@ void EditField(Ui& ui, int row, int column, std::string& text) {
       last = 0;
       continue;
     }
-    char c = key.front();
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const char c = text::ToUpperAscii(key.front());
     last = static_cast<unsigned char>(c);
     if (last >= 32 && last <= 126) {
       if (p <= column + kFieldWidth - 1) {

@@ -52,8 +52,7 @@ int ShowFilePaths(shell::AppState& state) {
     ui.screen.ShowCursor(false);
     const std::string key = ui.keyboard.ReadKey();
     if (key.empty() || screen::IsExtendedKey(key)) continue;
-    int code = screen::CharCode(key);
-    if (code >= 'a' && code <= 'z') code -= 'a' - 'A';
+    const int code = static_cast<unsigned char>(text::ToUpperAscii(key.front()));
     if (code == screen::kKeyEsc) break;
     if (code == 'I') {
       const std::string before = state.inputSpec;

@@ -16,8 +16,7 @@ void AssignFixed(std::string& field, std::string_view value) {
 
 std::string ToUpper(std::string_view s) {
   std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (char& c : out) c = ToUpperAscii(c);
   return out;
 }
 

@@ -24,6 +24,9 @@ inline std::string_view TrimLeft(std::string_view s) {  // leading spaces remove
 }
 inline std::string_view Trim(std::string_view s) { return TrimLeft(TrimRight(s)); }
 
-std::string ToUpper(std::string_view s);  // ASCII letters only
+// ASCII letters only; every other byte stays as it is.
+constexpr char ToUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+std::string ToUpper(std::string_view s);
 
 }  // namespace kw::text
