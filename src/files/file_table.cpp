@@ -20,47 +20,6 @@ std::string_view SortKey(const std::string& name, int keyPosition) {
   return from >= name.size() ? std::string_view{} : std::string_view(name).substr(from);
 }
 
-// A key of up to 16 characters packed into two numbers that compare as the
-// text does: character codes from the left, zeros after the end, so a prefix
-// is smaller (names hold no NUL).
-struct PackedKey {
-  std::uint64_t high = 0;
-  std::uint64_t low = 0;
-  friend bool operator<(const PackedKey& a, const PackedKey& b) {
-    return a.high != b.high ? a.high < b.high : a.low < b.low;
-  }
-};
-
-bool PackKey(std::string_view k, PackedKey& out) {
-  if (k.size() > 16 || k.find('\0') != std::string_view::npos) return false;
-  out = PackedKey{};
-  for (std::size_t i = 0; i < k.size(); ++i) {
-    const std::uint64_t c = static_cast<unsigned char>(k[i]);
-    if (i < 8)
-      out.high |= c << (8 * (7 - i));
-    else
-      out.low |= c << (8 * (15 - i));
-  }
-  return true;
-}
-
-// The plain form: exchanges whole rows.
-void BubbleSortRows(FileTable& table, int n, int keyPosition) {
-  bool exchanged = true;
-  while (exchanged) {
-    exchanged = false;
-    for (int i = 2; i <= n; ++i) {
-      auto& here = table[static_cast<std::size_t>(i)];
-      auto& before = table[static_cast<std::size_t>(i - 1)];
-      if (SortKey(here.name, keyPosition) < SortKey(before.name, keyPosition)) {
-        std::swap(here, before);
-        exchanged = true;
-      }
-    }
-    --n;
-  }
-}
-
 int ClampRows(int n) { return std::clamp(n, 0, kMaxFiles); }
 
 // Writes the tag of every visible row in column 35, 7 on 2.
@@ -94,14 +53,11 @@ void SortFiles(FileTable& table, int n, int keyPosition) {
   // moves two small values instead of two whole rows; the rows are then put
   // in the order found, which is exactly the order the exchanges give.
   std::array<std::int16_t, kTableRows> order;
-  std::array<PackedKey, kTableRows> key;
+  std::array<std::string_view, kTableRows> key;
   for (int i = 1; i <= n; ++i) {
     const auto row = static_cast<std::size_t>(i);
     order[row] = static_cast<std::int16_t>(i);
-    if (!PackKey(SortKey(table[row].name, keyPosition), key[row])) {
-      BubbleSortRows(table, n, keyPosition);  // a key too long to pack
-      return;
-    }
+    key[row] = SortKey(table[row].name, keyPosition);
   }
   bool exchanged = true;
   for (int last = n; exchanged; --last) {

@@ -11,6 +11,7 @@
 #include "output/dbf_writer.h"
 #include "text/fields.h"
 #include "text/fixed_text.h"
+#include "text/template.h"
 
 namespace kw::output {
 
@@ -56,28 +57,16 @@ struct CompiledTemplate {
   std::string_view tail;
 };
 
+// The formatted line's templates hold text fields only.
 constexpr CompiledTemplate CompileTemplate(std::string_view t) {
   CompiledTemplate c;
   std::size_t literalStart = 0;
-  std::size_t i = 0;
-  while (i < t.size()) {
-    std::size_t width = 0;
-    if (t[i] == '!') {
-      width = 1;
-    } else if (t[i] == '\\') {
-      std::size_t j = i + 1;
-      while (j < t.size() && t[j] == ' ') ++j;
-      if (j < t.size() && t[j] == '\\') width = j - i + 1;
-    }
-    if (width == 0) {
-      ++i;
-      continue;
-    }
-    c.literal[c.count] = t.substr(literalStart, i - literalStart);
-    c.width[c.count] = width;
+  for (text::TemplateField f = text::FindTemplateField(t, 0); f.kind != text::TemplateFieldKind::kNone;
+       f = text::FindTemplateField(t, f.start + f.length)) {
+    c.literal[c.count] = t.substr(literalStart, f.start - literalStart);
+    c.width[c.count] = f.length;
     ++c.count;
-    i += width;
-    literalStart = i;
+    literalStart = f.start + f.length;
   }
   c.tail = t.substr(literalStart);
   return c;

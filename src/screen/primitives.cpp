@@ -103,7 +103,11 @@ void RestoreScreenRect(Ui& ui, int saveSlot, int row1, int column1, int row2, in
   }
 }
 
-void ScrollRegionUp(Ui& ui, int row1, int column1, int row2, int column2, int lines) {
+namespace {
+
+// Moves the rectangle's contents `lines` rows up (or down) and blanks the
+// rows uncovered, in the attribute of its top-left cell before the scroll.
+void ScrollRegion(Ui& ui, int row1, int column1, int row2, int column2, int lines, bool up) {
   const std::uint8_t fill = FillAttribute(ui, row1, column1);
   const Rect r = Clip(row1, column1, row2, column2);
   if (r.Empty()) return;
@@ -112,21 +116,23 @@ void ScrollRegionUp(Ui& ui, int row1, int column1, int row2, int column2, int li
     BlankRows(ui, r, r.row1, r.row2, fill);
     return;
   }
-  for (int row = r.row1; row <= r.row2 - lines; ++row) CopyRow(ui, r, row + lines, row);
-  BlankRows(ui, r, r.row2 - lines + 1, r.row2, fill);
+  if (up) {
+    for (int row = r.row1; row <= r.row2 - lines; ++row) CopyRow(ui, r, row + lines, row);
+    BlankRows(ui, r, r.row2 - lines + 1, r.row2, fill);
+  } else {
+    for (int row = r.row2; row >= r.row1 + lines; --row) CopyRow(ui, r, row - lines, row);
+    BlankRows(ui, r, r.row1, r.row1 + lines - 1, fill);
+  }
+}
+
+}  // namespace
+
+void ScrollRegionUp(Ui& ui, int row1, int column1, int row2, int column2, int lines) {
+  ScrollRegion(ui, row1, column1, row2, column2, lines, true);
 }
 
 void ScrollRegionDown(Ui& ui, int row1, int column1, int row2, int column2, int lines) {
-  const std::uint8_t fill = FillAttribute(ui, row1, column1);
-  const Rect r = Clip(row1, column1, row2, column2);
-  if (r.Empty()) return;
-  const int height = r.row2 - r.row1 + 1;
-  if (lines <= 0 || lines >= height) {
-    BlankRows(ui, r, r.row1, r.row2, fill);
-    return;
-  }
-  for (int row = r.row2; row >= r.row1 + lines; --row) CopyRow(ui, r, row - lines, row);
-  BlankRows(ui, r, r.row1, r.row1 + lines - 1, fill);
+  ScrollRegion(ui, row1, column1, row2, column2, lines, false);
 }
 
 void ClearScreen(Ui& ui, std::uint8_t attribute) {

@@ -8,33 +8,10 @@ namespace kw::text {
 
 namespace {
 
-enum class FieldKind { kNone, kFirstChar, kText, kNumber };
+using FieldKind = TemplateFieldKind;
+using Field = TemplateField;
 
-struct Field {
-  FieldKind kind = FieldKind::kNone;
-  std::size_t start = 0;  // position in the template
-  std::size_t length = 0; // characters of the template it takes (= its width)
-};
-
-// Finds the next field at or after `from`.
-Field NextField(std::string_view t, std::size_t from) {
-  for (std::size_t i = from; i < t.size(); ++i) {
-    const char c = t[i];
-    if (c == '!') return {FieldKind::kFirstChar, i, 1};
-    if (c == '#') {
-      std::size_t j = i;
-      while (j < t.size() && t[j] == '#') ++j;
-      return {FieldKind::kNumber, i, j - i};
-    }
-    if (c == '\\') {
-      std::size_t j = i + 1;
-      while (j < t.size() && t[j] == ' ') ++j;
-      if (j < t.size() && t[j] == '\\') return {FieldKind::kText, i, j - i + 1};
-      // A backslash that does not close a field is copied as it stands.
-    }
-  }
-  return {FieldKind::kNone, t.size(), 0};
-}
+Field NextField(std::string_view t, std::size_t from) { return FindTemplateField(t, from); }
 
 void PutNumber(std::string& out, std::int64_t n, std::size_t width) {
   const std::string digits = std::to_string(n);

@@ -31,6 +31,36 @@ class TemplateValue {
   std::variant<std::string_view, std::int64_t> value_;
 };
 
+// One field of a template: its kind, where it starts and how many characters
+// of the template it takes (which is also its width).
+enum class TemplateFieldKind { kNone, kFirstChar, kText, kNumber };
+struct TemplateField {
+  TemplateFieldKind kind = TemplateFieldKind::kNone;
+  std::size_t start = 0;
+  std::size_t length = 0;
+};
+
+// The first field of `t` at or after `from`; kind kNone (start at the end of
+// `t`) when there is none. A backslash that does not close a text field is
+// literal text.
+constexpr TemplateField FindTemplateField(std::string_view t, std::size_t from) {
+  for (std::size_t i = from; i < t.size(); ++i) {
+    const char c = t[i];
+    if (c == '!') return {TemplateFieldKind::kFirstChar, i, 1};
+    if (c == '#') {
+      std::size_t j = i;
+      while (j < t.size() && t[j] == '#') ++j;
+      return {TemplateFieldKind::kNumber, i, j - i};
+    }
+    if (c == '\\') {
+      std::size_t j = i + 1;
+      while (j < t.size() && t[j] == ' ') ++j;
+      if (j < t.size() && t[j] == '\\') return {TemplateFieldKind::kText, i, j - i + 1};
+    }
+  }
+  return {TemplateFieldKind::kNone, t.size(), 0};
+}
+
 // Appends the template filled with the values to `out`. A text value for a
 // number field, or a number for a text field, throws RunError 13; a template
 // without any field given a value throws RunError 5. When there are more values
