@@ -98,37 +98,20 @@ int TerminalWidth(int fd) {
   return 80;
 }
 
-// How far the reader has got in the file open on `path`: the offset of the
-// descriptor open on it, found through /proc. 0 when it cannot be told.
-std::uint64_t ReadPosition(const std::string& canonicalPath) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  for (fs::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code linkError;
-    const fs::path target = fs::read_symlink(it->path(), linkError);
-    if (linkError || target != canonicalPath) continue;
-    std::FILE* info = std::fopen(("/proc/self/fdinfo/" + it->path().filename().string()).c_str(), "r");
-    if (!info) continue;
-    unsigned long long pos = 0;
-    const bool found = std::fscanf(info, "pos: %llu", &pos) == 1;
-    std::fclose(info);
-    if (found) return pos;
-  }
-  return 0;
-}
-
 class StderrDisplay : public ConversionDisplay {
  public:
   StderrDisplay(BatchStreams streams, bool progress, std::uint64_t totalBytes, const BatchHooks& hooks)
       : streams_(streams), progress_(progress), totalBytes_(totalBytes), hooks_(hooks) {}
 
-  // The input file now being converted; `doneBytes` is the size of the
-  // files before it.
-  void StartInput(const std::string& path, std::uint64_t doneBytes) {
+  // The run whose reader the bar follows.
+  void Follow(const ConversionContext& context) { context_ = &context; }
+
+  // The input file now being converted, of `size` bytes; `doneBytes` is the
+  // size of the files before it.
+  void StartInput(const std::string& path, std::uint64_t size, std::uint64_t doneBytes) {
     path_ = path;
     shownName_ = PrintableName(path);
-    std::error_code ec;
-    canonical_ = std::filesystem::canonical(path, ec).string();
+    size_ = size;
     doneBytes_ = doneBytes;
     Tick();
   }
@@ -173,7 +156,12 @@ class StderrDisplay : public ConversionDisplay {
   }
 
   void Draw() {
-    const std::uint64_t done = doneBytes_ + (canonical_.empty() ? 0 : ReadPosition(canonical_));
+    std::uint64_t read = 0;
+    if (context_ != nullptr && context_->inputBytesLeft != nullptr) {
+      const std::int64_t left = *context_->inputBytesLeft;
+      read = size_ - std::min<std::uint64_t>(size_, left > 0 ? static_cast<std::uint64_t>(left) : 0);
+    }
+    const std::uint64_t done = doneBytes_ + read;
     const double fraction = totalBytes_ == 0 ? 1.0 : std::min(1.0, static_cast<double>(done) / totalBytes_);
     constexpr int kBar = 20;
     const int filled = static_cast<int>(fraction * kBar);
@@ -195,7 +183,9 @@ class StderrDisplay : public ConversionDisplay {
   bool progress_;
   std::uint64_t totalBytes_;
   const BatchHooks& hooks_;
-  std::string path_, shownName_, canonical_;
+  const ConversionContext* context_ = nullptr;
+  std::string path_, shownName_;
+  std::uint64_t size_ = 0;
   std::uint64_t doneBytes_ = 0;
   std::int32_t records_ = 0;
   bool drawn_ = false;
@@ -459,15 +449,17 @@ int RunBatchConversion(const ConvertOptions& options, const platform::Date& toda
     context.writeGedList = !options.logFile.empty();
     if (context.writeGedList) context.gedListName = options.logFile;
     context.recordCount = 0;
+    display->Follow(context);
 
     if (context.outputFormat == kFormatDbf) WriteDbfHeader(context, today);
     std::uint64_t doneBytes = 0;
     for (const std::string& input : options.inputs) {
       currentInput = input;
-      display->StartInput(input, doneBytes);
-      input::ConvertInputFile(context, "", input);
       struct stat st {};
-      if (::stat(input.c_str(), &st) == 0) doneBytes += static_cast<std::uint64_t>(st.st_size);
+      const std::uint64_t size = ::stat(input.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+      display->StartInput(input, size, doneBytes);
+      input::ConvertInputFile(context, "", input);
+      doneBytes += size;
     }
     currentInput.clear();
     if (context.outputFormat == kFormatDbf) {

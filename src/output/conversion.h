@@ -60,6 +60,9 @@ struct ConversionContext {
   bool writeGedList = false;      // write GEDLIST.LOG while reading GEDCOM
   std::string gedListName = "GEDLIST.LOG";  // where the listing goes
   std::int32_t recordCount = 0;   // records written in this run
+  // While an input file is being read: its bytes not yet read (the line
+  // reader's count), for a progress display; null otherwise.
+  const std::int64_t* inputBytesLeft = nullptr;
   std::string recordBuffer{};     // the entry writer's scratch line, reused per record
   std::string placeBuffer{};      // the entry writer's scratch place, reused per record
 };
