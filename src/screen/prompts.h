@@ -3,19 +3,20 @@
 #include <string>
 #include <string_view>
 
+#include "platform/keys.h"
 #include "screen/ui.h"
 
 namespace kw::screen {
 
-// PC scan codes of the extended keys the program uses.
-inline constexpr int kScanAltT = 20;
-inline constexpr int kScanF1 = 59;
-inline constexpr int kScanF2 = 60;
-inline constexpr int kScanF3 = 61;
-inline constexpr int kScanUp = 72;
-inline constexpr int kScanPgUp = 73;
-inline constexpr int kScanDown = 80;
-inline constexpr int kScanPgDn = 81;
+// The extended keys the program uses, by their PC scan codes.
+inline constexpr int kScanAltT = platform::scan::kAltT;
+inline constexpr int kScanF1 = platform::scan::kF1;
+inline constexpr int kScanF2 = platform::scan::kF1 + 1;
+inline constexpr int kScanF3 = platform::scan::kF1 + 2;
+inline constexpr int kScanUp = platform::scan::kUp;
+inline constexpr int kScanPgUp = platform::scan::kPgUp;
+inline constexpr int kScanDown = platform::scan::kDown;
+inline constexpr int kScanPgDn = platform::scan::kPgDn;
 inline constexpr int kKeyEnter = 13;
 inline constexpr int kKeyEsc = 27;
 inline constexpr int kKeyBackspace = 8;

@@ -29,6 +29,7 @@
 
 #include "platform/error.h"
 #include "platform/file.h"
+#include "platform/keys.h"
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "support/temp_directory.h"
@@ -37,14 +38,14 @@ namespace kw::test {
 
 // Extended keys as the keyboard delivers them: a NUL and the scan code.
 inline std::string Extended(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
-inline const std::string kF1 = Extended(59);
-inline const std::string kF2 = Extended(60);
-inline const std::string kF3 = Extended(61);
-inline const std::string kUp = Extended(72);
-inline const std::string kDown = Extended(80);
-inline const std::string kPgUp = Extended(73);
-inline const std::string kPgDn = Extended(81);
-inline const std::string kAltT = Extended(20);
+inline const std::string kF1 = Extended(platform::scan::kF1);
+inline const std::string kF2 = Extended(platform::scan::kF1 + 1);
+inline const std::string kF3 = Extended(platform::scan::kF1 + 2);
+inline const std::string kUp = Extended(platform::scan::kUp);
+inline const std::string kDown = Extended(platform::scan::kDown);
+inline const std::string kPgUp = Extended(platform::scan::kPgUp);
+inline const std::string kPgDn = Extended(platform::scan::kPgDn);
+inline const std::string kAltT = Extended(platform::scan::kAltT);
 inline const std::string kEsc = "\x1b";
 inline const std::string kEnter = "\r";
 inline const std::string kBackspace = "\b";
