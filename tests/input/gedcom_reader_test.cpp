@@ -155,7 +155,7 @@ TEST(GedcomReaderTest, EmptySourceRejectsTheRestOfTheFile) {
   ASSERT_EQ(h.sink.entries.size(), 4u);
   for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(h.sink.entries[i].firstName, "Child" + std::to_string(i + 1));
   // GEDLIST.LOG was closed with its headers.
-  EXPECT_EQ(testing::ReadAll(h.context.gedListName), HeadersOnly());
+  EXPECT_EQ(testing::ReadWholeFile(h.context.gedListName), HeadersOnly());
   // The run goes on with the next file.
   h.ConvertFixture("CHILDFM.GED");
   EXPECT_EQ(h.sink.entries.size(), 5u);
@@ -167,7 +167,7 @@ TEST(GedcomReaderTest, GedListFor25IndividualsOf6Lines) {
   h.context.writeGedList = true;
   h.ConvertFixture("LIST25.GED");
   EXPECT_EQ(h.sink.entries.size(), 25u);
-  const std::string log = testing::ReadAll(h.context.gedListName);
+  const std::string log = testing::ReadWholeFile(h.context.gedListName);
   std::vector<std::string> lines;
   for (std::size_t start = 0; start < log.size();) {
     const std::size_t end = log.find("\r\n", start);
@@ -204,7 +204,7 @@ TEST(GedcomReaderTest, GedListFor25IndividualsOf6Lines) {
 
   // Each GEDCOM file starts the listing afresh.
   h.ConvertFixture("CHILDFM.GED");
-  EXPECT_EQ(testing::ReadAll(h.context.gedListName), HeadersOnly());
+  EXPECT_EQ(testing::ReadWholeFile(h.context.gedListName), HeadersOnly());
 }
 
 TEST(GedcomReaderTest, BytesPassThroughUntranslated) {
@@ -316,7 +316,7 @@ TEST(ConvertInputFileTest, FilesOpenThroughTheContext) {
   context.gedListName = h.dir.Path("LISTING.LOG");
   ConvertInputFile(context, testing::FixtureDir(), "CHILDFM.GED", h.sink);
   EXPECT_EQ(files.opened, (Events{"read " + testing::FixtureDir() + "CHILDFM.GED", "create " + context.gedListName}));
-  EXPECT_EQ(testing::ReadAll(context.gedListName), HeadersOnly());
+  EXPECT_EQ(testing::ReadWholeFile(context.gedListName), HeadersOnly());
   // No listing for a file that is not GEDCOM.
   files.opened.clear();
   ConvertInputFile(context, testing::FixtureDir(), "REPORT.TXT", h.sink);
@@ -330,7 +330,7 @@ TEST(ConvertInputFileTest, EntriesReachTheOutputFile) {
   ConvertInputFile(h.context, testing::FixtureDir(), "REF25.GED");
   h.output.Close();
   EXPECT_EQ(h.context.recordCount, 27);
-  const std::string out = testing::ReadAll(h.dir.Path("OUT.TXT"));
+  const std::string out = testing::ReadWholeFile(h.dir.Path("OUT.TXT"));
   EXPECT_EQ(out.size(), 27u * 252);
   EXPECT_EQ(out.substr(0, 23), "Chr  M  SMITH          ");
 }

@@ -34,10 +34,7 @@ class ScratchDir : public kw::test::TempDirectory {
   std::string Path(const std::string& name) const { return Prefix() + name; }
 };
 
-inline std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using kw::test::ReadWholeFile;
 
 // Everything the readers show, in order, as short texts:
 // "begin GEDCOM NAME", "begin text NAME", "count 3", "warn 12", "reject".

@@ -26,10 +26,7 @@ class TempDir : public kw::test::TempDirectory {
   const std::filesystem::path& Path() const { return path(); }
 };
 
-inline std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using kw::test::ReadWholeFile;
 
 // One run's context over an output file "out" in a temporary folder.
 struct WriterRun {

@@ -22,10 +22,6 @@ namespace fs = std::filesystem;
 class FileWriteTest : public ::testing::Test {
  protected:
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  static std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  }
 
   test::TempDirectory scratch_;
   fs::path dir_ = scratch_.path();
@@ -62,7 +58,7 @@ TEST_F(FileWriteTest, InPlaceWritesMatchWrite) {
   file.Write("1234", 4);
   expected.replace(4, 4, "1234");
   file.Close();
-  EXPECT_EQ(Contents(Path("out")), expected);
+  EXPECT_EQ(test::ReadWholeFile(Path("out")), expected);
 }
 
 TEST_F(FileWriteTest, InPlaceWriteRefusals) {

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -11,6 +13,12 @@
 #include "platform/file.h"
 
 namespace kw::test {
+
+// The bytes of a file (empty when it cannot be read).
+inline std::string ReadWholeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // A fresh temporary directory, removed with its contents at the end of the
 // scope. With `enter`, the process works in it for the scope's lifetime (the
