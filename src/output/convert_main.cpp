@@ -6,12 +6,12 @@
 
 #include <atomic>
 #include <cstring>
-#include <ctime>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "output/batch_convert.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -56,13 +56,6 @@ void InstallSignalHandlers() {
   }
 }
 
-kw::platform::Date Today() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local {};
-  localtime_r(&now, &local);
-  return kw::platform::Date{local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,5 +90,5 @@ int main(int argc, char** argv) {
   BatchHooks hooks;
   hooks.tempFile = RememberTemp;
   hooks.progressShown = [](bool shown) { gProgressShown = shown ? 1 : 0; };
-  return RunBatchConversion(options, Today(), BatchStreams{std::cerr, 2}, hooks);
+  return RunBatchConversion(options, kw::platform::SystemClock().Today(), BatchStreams{std::cerr, 2}, hooks);
 }

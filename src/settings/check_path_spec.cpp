@@ -1,7 +1,5 @@
 #include "settings/check_path_spec.h"
 
-#include <optional>
-
 #include "platform/dos_fs.h"
 #include "screen/primitives.h"
 #include "screen/prompts.h"
@@ -12,9 +10,6 @@
 namespace kw::settings {
 
 namespace {
-
-constexpr int kValueColumn = 42;
-constexpr std::size_t kValueWidth = 26;
 
 bool HasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 

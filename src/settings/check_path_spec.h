@@ -1,6 +1,7 @@
 #pragma once
 // Checking a typed input file spec or output path: normalise it, split it
 // into drive, directory and file pattern, check the drive and the directory.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,6 +13,10 @@ namespace kw::settings {
 
 inline constexpr int kInputSpecRow = 9;
 inline constexpr int kOutputPathRow = 10;
+// Where the file paths screen shows the current values: from column 42, in
+// 26 columns (a longer value is cut there, so it stays inside the window).
+inline constexpr int kValueColumn = 42;
+inline constexpr std::size_t kValueWidth = 26;
 
 // The two checks, as the file system answers them: the drive check of a
 // drive letter (0 usable, 1 or 2 not ready, 3 no such drive) and the

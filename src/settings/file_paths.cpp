@@ -14,9 +14,7 @@ namespace kw::settings {
 namespace {
 
 constexpr int kTop = 8, kBottom = 16, kLeft = 14, kRight = 67;
-constexpr int kValueColumn = 42;
 constexpr int kEditColumn = 39;
-constexpr std::size_t kValueWidth = 26;
 
 // A value shown in its 26 columns (cut there, so it stays inside the window).
 void ShowValue(screen::Ui& ui, const std::string& value, int row) {
