@@ -1,34 +1,11 @@
 #pragma once
-// The program-wide error trap: every run-time failure (a file that cannot be
-// read, a full disk, a bad argument to a text operation) is thrown as a
-// RunError carrying its error code, and caught at the main loop's restart
-// point (or by the two places that handle their own failures).
-#include <stdexcept>
+// The errno side of the error trap: what a failed host file operation
+// becomes as a RunError.
 #include <string>
 
+#include "text/run_error.h"
+
 namespace kw {
-
-namespace errcode {
-inline constexpr int kIllegalFunctionCall = 5;  // invalid argument of a text operation
-inline constexpr int kFileReadError = 52;       // shown as "File Read Error"
-inline constexpr int kFileNotFound = 53;
-inline constexpr int kDeviceIoError = 57;
-inline constexpr int kDiskFull = 61;            // shown as "Disk full"
-inline constexpr int kInputPastEnd = 62;
-inline constexpr int kPermissionDenied = 70;
-inline constexpr int kPathFileAccessError = 75;
-inline constexpr int kPathNotFound = 76;
-}  // namespace errcode
-
-class RunError : public std::runtime_error {
- public:
-  explicit RunError(int code, const std::string& detail = {})
-      : std::runtime_error(detail.empty() ? "error " + std::to_string(code) : detail), code_(code) {}
-  int code() const noexcept { return code_; }
-
- private:
-  int code_;
-};
 
 // Maps an errno value of a failed file operation to the trap's code.
 // `reading` selects 52 for failures of a read itself.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/error.h"
+#include "text/run_error.h"
 
 namespace kw::text {
 
@@ -28,7 +28,7 @@ void PutField(std::string& out, const Field& f, const TemplateValue& v) {
   switch (f.kind) {
     case FieldKind::kFirstChar:
     case FieldKind::kText: {
-      if (v.IsNumber()) throw RunError(13, "type mismatch in a text field");
+      if (v.IsNumber()) throw RunError(errcode::kTypeMismatch, "type mismatch in a text field");
       const std::string_view s = v.Text();
       if (s.size() >= f.length) {
         out.append(s.substr(0, f.length));
@@ -39,7 +39,7 @@ void PutField(std::string& out, const Field& f, const TemplateValue& v) {
       break;
     }
     case FieldKind::kNumber:
-      if (!v.IsNumber()) throw RunError(13, "type mismatch in a number field");
+      if (!v.IsNumber()) throw RunError(errcode::kTypeMismatch, "type mismatch in a number field");
       PutNumber(out, v.Number(), f.length);
       break;
     case FieldKind::kNone:
