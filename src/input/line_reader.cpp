@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
+
+#include "text/run_error.h"
 
 namespace kw::input {
 
@@ -58,10 +61,14 @@ void ReadNextBlock(LineInput& input) {
     buffer.blockEnd_ += got;
     input.bytesLeft -= static_cast<std::int64_t>(n);
     if (got < n) {
-      // The file is shorter than it was when opened: what is there is the
-      // final block.
+      // The file ended before the length it had when it was opened (it was
+      // cut short while being read): its lines past this point are lost, so
+      // the run fails instead of ending as if the file were complete.
+      const std::string path = input.file.Path();
       input.bytesLeft = 0;
       input.lastChunkRead = true;
+      input.file.Close();
+      throw RunError(errcode::kFileReadError, path + ": ended before its length");
     }
   }
   if (input.lastChunkRead) input.file.Close();

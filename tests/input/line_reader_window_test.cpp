@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "input/input_harness.h"
 #include "input/line_reader.h"
+#include "text/run_error.h"
 
 namespace kw::input {
 namespace {
@@ -115,25 +117,44 @@ TEST(ReadLineWindowTest, EveryWindowPhase) {
   }
 }
 
-// A file that shrinks after it was opened ends where its bytes end, as a
-// final block.
-TEST(ReadLineWindowTest, FileShorterThanWhenOpened) {
+// A file cut short while it is read, to any length (within the window
+// already read, past it, to nothing): the lines read before the cut
+// are those of the whole file, and then the read fails with "File Read
+// Error" rather than ending as if the file were complete.
+TEST(ReadLineWindowTest, FileCutShortWhileReadIsAReadError) {
   const std::string bytes = RandomFile(9, 3 * ReadBuffer::kWindow);
-  ScratchDir dir;
-  dir.Write("IN.GED", bytes);
-  LineInput input;
-  StartInput(input, platform::File::Open(dir.Path("IN.GED"), platform::File::Mode::kRead));
-  const std::size_t kept = ReadBuffer::kWindow + 1000;
-  std::filesystem::resize_file(dir.Path("IN.GED"), kept);
-  BlockModel model(bytes.substr(0, kept));
-  bool endOfInput = false;
-  bool modelEnd = false;
-  std::string all, expected;
-  while (!endOfInput) all += std::string(ReadLine(input, endOfInput)) + "|";
-  while (!modelEnd) expected += model.ReadLine(modelEnd) + "|";
-  EXPECT_EQ(all, expected);
-  EXPECT_EQ(input.bytesLeft, 0);
-  EXPECT_FALSE(input.file.IsOpen());
+  BlockModel whole(bytes);
+  std::vector<std::string> wholeLines;
+  for (bool end = false; !end;) wholeLines.push_back(whole.ReadLine(end));
+  for (const std::size_t kept : {std::size_t{0}, std::size_t{149}, ReadBuffer::kWindow - 7, ReadBuffer::kWindow + 1000,
+                                 bytes.size() - 1}) {
+    SCOPED_TRACE("kept " + std::to_string(kept));
+    ScratchDir dir;
+    dir.Write("IN.GED", bytes);
+    LineInput input;
+    StartInput(input, platform::File::Open(dir.Path("IN.GED"), platform::File::Mode::kRead));
+    std::size_t n = 0;
+    std::size_t lineBytes = 0;
+    bool endOfInput = false;
+    try {
+      while (!endOfInput) {
+        const std::string line(ReadLine(input, endOfInput));
+        // Cut once the run is under way: the first window has been read.
+        if (n == 0) std::filesystem::resize_file(dir.Path("IN.GED"), kept);
+        ASSERT_LT(n, wholeLines.size());
+        EXPECT_EQ(line, wholeLines[n]) << "line " << n;
+        lineBytes += line.size();
+        ++n;
+      }
+      ADD_FAILURE() << "the cut file read to its end without an error";
+    } catch (const RunError& e) {
+      EXPECT_EQ(e.code(), errcode::kFileReadError);
+    }
+    EXPECT_FALSE(endOfInput);
+    // No line is made of bytes that were never read.
+    EXPECT_LE(lineBytes, std::max<std::size_t>(kept, ReadBuffer::kWindow));
+    EXPECT_FALSE(input.file.IsOpen());
+  }
 }
 
 #if defined(__SSE2__)

@@ -126,6 +126,26 @@ stderr_is "$work/x\\x1B[2Jy.ged: source of this GEDCOM file appears not to be th
 run 0 -q -l "$work/list.log" -o "$work/w.txt" "$fixtures/FAMILY.GED"
 head -1 "$work/list.log" | grep -q "^Ref    Type  Family   Ind   Reln.  Output   FirstName" || fail "log header missing"
 
+# --- an input cut short while it is read: a read error, exit 1, the old output kept.
+# The log is a FIFO: the converter opens it once the input is open (its length
+# taken, its first part read) and then waits on it, so the input is cut while
+# the run is under way, not before.
+/usr/bin/python3 "$src/bench/gen_igi_gedcom.py" 2M "$work/cut.ged"
+mkfifo "$work/cut.fifo"
+echo "old" >"$work/cut.out"
+"$exe" -q -l "$work/cut.fifo" -o "$work/cut.out" "$work/cut.ged" 2>"$work/stderr" &
+pid=$!
+exec 3<"$work/cut.fifo"
+truncate -s 100000 "$work/cut.ged"
+cat <&3 >/dev/null
+exec 3<&-
+wait "$pid"
+status=$?
+[ "$status" = 1 ] || fail "cut input: exit $status (expected 1)"
+stderr_is "$work/cut.ged: read error"
+[ "$(cat "$work/cut.out")" = old ] || fail "cut input changed the existing output"
+no_temp_left "$work"
+
 # --- the progress bar, only on a terminal
 if command -v script >/dev/null; then
   script -qec "$exe -o $work/tty.txt $fixtures/FAMILY.GED" /dev/null >"$work/tty" 2>&1
