@@ -20,9 +20,11 @@ inline constexpr std::string_view kOutputDue = "X";
 // One individual of the GEDCOM file while its family is read.
 struct EntryRecord {
   FixedText<3> eventType;   // "Bir", "Chr", "Mar", "Mis", "Adt", "Wil", "Dth", "Cen"
-  // Family last linked by a spouse-of or child-of reference. Held in 64 bits:
-  // family numbers above 32767 (family 40000) link like small ones.
-  std::int64_t familyNo = 0;
+  // Family last linked by a spouse-of or child-of reference, rounded to a
+  // whole number. Held as a double like individualNo: family numbers above
+  // 32767 (family 40000) link like small ones, and numbers of 2^63 and above
+  // stay as far apart as their doubles are.
+  double familyNo = 0;
   double individualNo = 0;  // number taken from the individual's cross-reference
   FixedText<4> relation;    // "HUSB", "WIFE", "CHIL" or 4 spaces
   FixedText<1> outputMark;  // "X" when an event has been read: the entry is due

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <system_error>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -22,23 +24,30 @@ double CrossReferenceNumber(std::string_view xref) {
   if (xref.size() <= 2) return 0;
   const char* p = xref.data() + 2;
   const char* const end = xref.data() + xref.size();
-  auto isDigit = [&p, end] { return p < end && static_cast<unsigned char>(*p - '0') < 10; };
+  auto isDigit = [end](const char* at) { return at < end && static_cast<unsigned char>(*at - '0') < 10; };
   while (p < end && *p == ' ') ++p;
   bool negative = false;
   if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  // The whole part: exact in 64 bits for the usual few digits, in floating
-  // point beyond that.
-  std::uint64_t digits = 0;
+  // Digits and one decimal point, read to the nearest double as a whole
+  // (summing digit by digit rounds at every step and can land a double
+  // away: 12.4999999999999999999 is 12.5, not more).
   const char* const start = p;
-  for (; isDigit() && p - start < 18; ++p) digits = digits * 10 + static_cast<unsigned>(*p - '0');
-  double value = static_cast<double>(digits);
-  for (; isDigit(); ++p) value = value * 10 + (*p - '0');
+  bool anyDigit = false;
+  for (; isDigit(p); ++p) anyDigit = true;
   if (p < end && *p == '.') {
-    double scale = 1;
-    for (++p; isDigit(); ++p) {
-      scale /= 10;
-      value += (*p - '0') * scale;
-    }
+    for (++p; isDigit(p); ++p) anyDigit = true;
+  }
+  if (!anyDigit) return 0;
+  double value = 0;
+  const auto [stop, error] = std::from_chars(start, p, value, std::chars_format::fixed);
+  if (error == std::errc::result_out_of_range) {
+    // Beyond a double either way: huge when a digit other than 0 comes
+    // before the point, else too small to tell from 0.
+    const char* q = start;
+    while (q < stop && *q == '0') ++q;
+    value = q < stop && *q != '.' ? std::numeric_limits<double>::infinity() : 0.0;
+  } else if (error != std::errc{}) {
+    value = 0;
   }
   return negative ? -value : value;
 }
@@ -151,11 +160,14 @@ void SplitNameOfLine(std::string_view value, std::string_view& givenNames, std::
   SplitGedcomName(value, givenNames, surname);
 }
 
-// RoundToWhole(CrossReferenceNumber(xref)), the usual ones read directly.
-std::int64_t CrossReferenceWhole(std::string_view xref) {
+// CrossReferenceNumber(xref) rounded to a whole number (halves to even),
+// the usual ones read directly. Kept as a double, the form the individuals'
+// numbers are held in, so that numbers of 2^63 and above stay apart instead
+// of meeting at one clamped value.
+double CrossReferenceWhole(std::string_view xref) {
   std::uint64_t number;
-  if (PlainCrossReference(xref, number)) return static_cast<std::int64_t>(number);
-  return RoundToWhole(CrossReferenceNumber(xref));
+  if (PlainCrossReference(xref, number)) return static_cast<double>(number);
+  return std::nearbyint(CrossReferenceNumber(xref));
 }
 
 // CrossReferenceNumber(xref), the usual ones read directly.
@@ -367,7 +379,7 @@ bool GedcomReader::HandleLevel1(std::string_view tag, std::uint64_t code, std::s
 void GedcomReader::SetRelation(std::string_view tag, std::string_view value) {
   // Looked for backwards from the newest individual, the newest probed first
   // and again as the 21st probe.
-  const double r = static_cast<double>(CrossReferenceWhole(value));
+  const double r = CrossReferenceWhole(value);
   int k = current_;
   int probes = 1;
   while (SlotOrBeforeFirst(k).individualNo != r && probes <= 21) {
@@ -386,7 +398,7 @@ void GedcomReader::WriteListing() {
     const EntryRecord& r = table_.Slot(k);
     listLine_.clear();
     text::AppendTemplate(listLine_, kListSlot,
-                         {k, r.eventType.View(), r.familyNo, RoundToWhole(r.individualNo), r.relation.View(),
+                         {k, r.eventType.View(), RoundToWhole(r.familyNo), RoundToWhole(r.individualNo), r.relation.View(),
                           r.outputMark.View()});
     text::AppendTemplate(listLine_, kListNames, {r.firstName.View(), r.surname.View()});
     text::AppendTemplate(listLine_, kListDate, {r.date.View()});

@@ -24,6 +24,37 @@ TEST(CrossReferenceNumberTest, ReadFromTheThirdCharacter) {
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(CrossReferenceNumber(c.xref), c.number) << c.xref;
 }
 
+// Digits and the point are read to the nearest double as a whole, as a
+// correct decimal conversion does; digit-by-digit sums land a double or
+// more away on numbers like these.
+TEST(CrossReferenceNumberTest, NearestDouble) {
+  struct Case {
+    std::string_view xref;
+    double number;
+  } const cases[] = {
+      {"@F12.4999999999999999999@", 12.5},
+      {"@F3516265689700432462@", 3516265689700432384.0},
+      {"@F3516265689700432384@", 3516265689700432384.0},
+      {"@F3516265689700432896@", 3516265689700432896.0},
+      {"@F1387828560950575246@", 1387828560950575360.0},
+      {"@I-7566507788786802277@", -7566507788786802688.0},
+      {"@I 0.1@", 0.1},
+      {"@I0.30000000000000004@", 0.30000000000000004},
+      {"@I123456789012345678901234567890@", 123456789012345678901234567890.0},
+      {"@I.5@", 0.5},
+      {"@I7.@", 7},
+      {"@I.@", 0},
+      {"@I-@", 0},
+      {"@I1e5@", 1},  // no exponent
+      {"@Iinf@", 0},
+      {"@Inan@", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CrossReferenceNumber(c.xref), c.number) << c.xref;
+  EXPECT_EQ(RoundToWhole(CrossReferenceNumber("@F12.4999999999999999999@")), 12);
+  EXPECT_EQ(CrossReferenceNumber("@I1" + std::string(330, '0') + "@"), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(CrossReferenceNumber("@I0." + std::string(330, '0') + "1@"), 0);
+}
+
 TEST(CrossReferenceNumberTest, RoundedToWholeNumbers) {
   EXPECT_EQ(RoundToWhole(2.4), 2);
   EXPECT_EQ(RoundToWhole(2.5), 2);  // halves to even

@@ -239,6 +239,42 @@ TEST(GedcomReaderTest, FamilyNumbersPast16Bits) {
   EXPECT_EQ(h.sink.entries[1], Entry("Chr", "DYER", "Amos", "M", "", "", "", "7 OCT 1834", "Street, Somerset, England"));
 }
 
+// Cross-reference numbers are read to their nearest double and kept in
+// that form on both sides of a link: 12.4999999999999999999 is family 12
+// (12.5, halves to even); a 19-digit number links with the double it rounds
+// to and not with the next one; family numbers of 2^63 and above stay apart,
+// and an individual with such a number is found by its own reference.
+TEST(GedcomReaderTest, CrossReferenceNumbersLinkByTheirNearestDouble) {
+  Harness h;
+  h.dir.Write("NUMBERS.GED",
+              "0 HEAD\r\n1 SOUR IGI\r\n"
+              "0 @I1@ INDI\r\n1 NAME Tom /ASH/\r\n1 SEX M\r\n1 CHR\r\n2 DATE 1 JAN 1800\r\n"
+              "1 FAMC @F12.4999999999999999999@\r\n"
+              "0 @I2@ INDI\r\n1 NAME John /ASH/\r\n1 SEX M\r\n1 FAMS @F12@\r\n"
+              "0 @I3@ INDI\r\n1 NAME Ann /BELL/\r\n1 SEX F\r\n1 FAMS @F12@\r\n"
+              "0 @F12@ FAM\r\n1 HUSB @I2@\r\n1 WIFE @I3@\r\n1 CHIL @I1@\r\n"
+              // 3516265689700432462 is nearest to ...384; ...896 is the next double.
+              "0 @I4@ INDI\r\n1 NAME Ruth /CROW/\r\n1 SEX F\r\n1 CHR\r\n2 DATE 2 FEB 1801\r\n"
+              "1 FAMC @F3516265689700432462@\r\n"
+              "0 @I5@ INDI\r\n1 NAME Adam /CROW/\r\n1 SEX M\r\n1 FAMS @F3516265689700432384@\r\n"
+              "0 @I6@ INDI\r\n1 NAME Eve /DALE/\r\n1 SEX F\r\n1 FAMS @F3516265689700432896@\r\n"
+              "0 @F3516265689700432384@ FAM\r\n1 HUSB @I5@\r\n1 WIFE @I6@\r\n1 CHIL @I4@\r\n"
+              "0 @I7@ INDI\r\n1 NAME Tom /FOX/\r\n1 SEX M\r\n1 CHR\r\n2 DATE 3 MAR 1802\r\n"
+              "1 FAMC @F10000000000000000000@\r\n"
+              "0 @I8@ INDI\r\n1 NAME John /GRAY/\r\n1 SEX M\r\n1 FAMS @F20000000000000000000@\r\n"
+              "1 MARR\r\n2 DATE 4 APR 1803\r\n"
+              "0 @I10000000000000000000@ INDI\r\n1 NAME Ann /HILL/\r\n1 SEX F\r\n1 FAMS @F20000000000000000000@\r\n"
+              "0 @F20000000000000000000@ FAM\r\n1 HUSB @I8@\r\n1 WIFE @I10000000000000000000@\r\n"
+              "0 TRLR\r\n");
+  h.ConvertScratch("NUMBERS.GED");
+  ASSERT_EQ(h.sink.entries.size(), 4u);
+  EXPECT_EQ(h.sink.entries[0], Entry("Chr", "ASH", "Tom", "M", "John ASH", "Ann BELL", "", "1 JAN 1800", ""));
+  EXPECT_EQ(h.sink.entries[1], Entry("Chr", "CROW", "Ruth", "F", "Adam CROW", "", "", "2 FEB 1801", ""));
+  EXPECT_EQ(h.sink.entries[2], Entry("Chr", "FOX", "Tom", "M", "", "", "", "3 MAR 1802", ""));
+  EXPECT_EQ(h.sink.entries[3], Entry("Mar", "GRAY", "John", "M", "", "", "Ann HILL", "4 APR 1803", ""));
+  EXPECT_EQ(h.display.events, (Events{"begin GEDCOM NUMBERS.GED"}));
+}
+
 // The count of records is 32 bits: 40,000 entries count up to 40,000.
 TEST(GedcomReaderTest, RecordCountPast32767) {
   Harness h;
