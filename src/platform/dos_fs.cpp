@@ -173,7 +173,9 @@ DosFileSystem::Listing DosFileSystem::ListDirectory(const std::string& hostDir, 
 std::string DosFileSystem::ResolveComponent(const std::string& hostDir, const std::string& normalized) {
   if (normalized.empty()) return {};
   if (normalized == ".") return hostDir;
-  if (normalized == "..") return Parent(hostDir, root_);
+  // Every directory but the root has a parent; going above C:'s root is a
+  // path that does not exist, as it is for DOS.
+  if (normalized == "..") return hostDir == root_ ? std::string{} : Parent(hostDir, root_);
   // A host name spelt exactly like the DOS name always owns that name.
   struct stat st {};
   const std::string direct = Join(hostDir, normalized);
@@ -266,6 +268,22 @@ int DosDirectorySearch::FindFirst(const std::string& spec, int attributeMask, Do
   if (p.components.empty() || p.components.back().empty()) return doserr::kFileNotFound;
   hostDir_ = fs_.ResolveParsedDir(p, true);
   if (hostDir_.empty()) return doserr::kPathNotFound;
+  if (const std::string own = NormalizeDosComponent(p.components.back()); own == "." || own == "..") {
+    // A directory's own entries, found (with the directory bit) exactly
+    // where the name leads to a directory when a path is resolved: "." in
+    // every directory, ".." in every one but the root. So a check on them
+    // agrees with what a listing or an open through them reaches.
+    const std::string host = (attributeMask & dosattr::kDirectory) != 0 ? fs_.ResolveComponent(hostDir_, own) : std::string{};
+    struct stat st {};
+    if (host.empty() || ::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return doserr::kNoMoreFiles;
+    area.fill(0);
+    area[21] = static_cast<std::uint8_t>(dosattr::kDirectory);
+    const DosStamp stamp = DosStampFromTime(static_cast<std::int64_t>(st.st_mtime));
+    PutLe16(area, 22, stamp.time);
+    PutLe16(area, 24, stamp.date);
+    std::copy(own.begin(), own.end(), area.begin() + 30);
+    return doserr::kOk;
+  }
   pattern_.clear();
   for (char c : p.components.back()) {
     const auto u = static_cast<unsigned char>(c);

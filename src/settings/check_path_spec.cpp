@@ -60,6 +60,12 @@ PathSpecSplit SplitPathSpec(std::string_view typed, bool isInput, const PathChec
         directory = rest.substr(0, last);
         pattern = rest.substr(last + 1);
         separator.assign(1, '\\');
+        // "." and ".." name directories, never a file to drop: SUB\.. is
+        // the folder above SUB, not SUB.
+        if (pattern == "." || pattern == "..") {
+          directory = rest;
+          pattern.clear();
+        }
       }
       if (!(drive + directory).empty() && checks.directory) out.directoryAnswer = checks.directory(drive + directory);
     } else {

@@ -73,7 +73,7 @@ TEST_F(DosFsTest, NamesResolveCaseInsensitivelyAndThroughAliases) {
       {"c:\\readme.txt", "lower"},    {"\\README.TXT", "lower"},
       {"LONGFI~1.GED", "long"},       {"SUB\\INNERF~1.GED", "inner"},
       {"C:\\SUB\\..\\README.TXT", "lower"}, {".\\SUB\\INNERF~1.GED", "inner"},
-      {"MYDOCU~1\\NOTES.TXT", "notes"}, {"\\..\\..\\README.TXT", "lower"},  // never above C:'s root
+      {"MYDOCU~1\\NOTES.TXT", "notes"}, {"\\.\\SUB\\..\\README.TXT", "lower"},
   };
   for (const auto& [name, content] : cases) EXPECT_EQ(ReadAll(dos, name), content) << name;
   EXPECT_TRUE(dos.Exists("LONGFI~1.GED"));
@@ -111,6 +111,10 @@ TEST_F(DosFsTest, OpenFailuresCarryTheTrapCodes) {
       {"A/B.TXT", File::Mode::kCreate, 64},
       {"SUB\\", File::Mode::kCreate, 64},
       {"*.TXT", File::Mode::kRead, errcode::kFileNotFound},
+      // C:'s root has no parent: nothing is reached above it.
+      {"\\..\\SUB\\A.TXT", File::Mode::kRead, errcode::kPathNotFound},
+      {"..\\NEW.TXT", File::Mode::kCreate, errcode::kPathNotFound},
+      {"SUB\\..", File::Mode::kRead, errcode::kPathFileAccessError},
   };
   for (const Case& c : cases) {
     auto done = std::async(std::launch::async, [&] { return OpenError(dos, c.name, c.mode); });
@@ -247,8 +251,24 @@ TEST_F(DosFsTest, DriveAndDirectoryChecks) {
       {"NOTES.TXT", true},  // an ordinary file passes the check too
       {"LONGFO~1", true}, {"C:\\NOPE", false},  {"NOPE\\SUB", false}, {"A:\\SUB", false},
       {"S?B", true},
+      // A directory's own entries: "." everywhere, ".." in every directory
+      // but the root, as a path through them is resolved.
+      {"SUB\\..", true}, {"SUB\\.", true},  {"C:\\SUB\\..", true}, {"SUB\\..\\", true},
+      {".", true},       {"..", false},     {"\\..", false},       {"C:\\..", false},
+      {"SUB\\..\\..", false},
   };
   for (const auto& [name, found] : dirs) EXPECT_EQ(dos.DirectoryCheck(name) == 0, found) << name;
+  // The search delivers them as directories, and only when directories are
+  // asked for.
+  EXPECT_EQ(Search(dos, "SUB\\..", dosattr::kDirectory), (std::map<std::string, int>{{"..", dosattr::kDirectory}}));
+  EXPECT_EQ(Search(dos, "SUB\\.", dosattr::kDirectory), (std::map<std::string, int>{{".", dosattr::kDirectory}}));
+  EXPECT_TRUE(Search(dos, "SUB\\..").empty());
+  EXPECT_TRUE(Search(dos, "\\..", dosattr::kDirectory).empty());
+  // From a subdirectory, ".." is its parent.
+  DosFileSystem inSub(root_.string(), (root_ / "SUB").string());
+  EXPECT_EQ(inSub.DirectoryCheck(".."), 0);
+  EXPECT_EQ(inSub.DirectoryCheck("..\\.."), doserr::kFileNotFound);
+  EXPECT_EQ(ReadAll(inSub, "..\\NOTES.TXT"), "n");
 }
 
 TEST_F(DosFsTest, AFileThatVanishesDuringTheSearchIsLeftOut) {

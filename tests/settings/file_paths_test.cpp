@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../files/files_fixture.h"
+#include "files/dirfetch.h"
 #include "settings/check_path_spec.h"
 #include "support/screen_picture.h"
 
@@ -57,6 +59,10 @@ TEST(SplitPathSpec, WorkedResults) {
       // A pattern straight in a root keeps the root as its path.
       {"C:\\*.GED", true, "C:\\*.GED", "C:\\", {"drive C", "directory C:"}},
       {"\\*.GED", true, "\\*.GED", "\\", {}},
+      // A last "." or ".." is a folder, for an output path too.
+      {"C:\\DATA\\..", false, "C:\\DATA\\..\\", "C:\\DATA\\..\\", {"drive C", "directory C:\\DATA\\.."}},
+      {"DATA\\.", false, "DATA\\.\\", "DATA\\.\\", {"directory DATA\\."}},
+      {"..", true, "..\\*.*", "..\\", {"directory .."}},
   };
   for (const Case& c : cases) {
     Recorded r;
@@ -210,6 +216,76 @@ TEST_F(PathsFixture, AFileNamedLikeADirectoryPasses) {
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(state->inputSpec, "NOTES.TXT\\*.*");
   EXPECT_EQ(state->inputPath, "NOTES.TXT\\");
+}
+
+// Paths through "." and "..", typed from a subdirectory: each is accepted
+// where the DOS search finds those names (every directory has ".", every one
+// but the root has ".."), and then the files the list shows are the files
+// that conversion opens through inputPath (or creates through outputPath).
+// Above the root there is nothing: the check fails, the old path stays, and
+// the list is empty.
+TEST(FilePathsDots, ListingAndPathsAgree) {
+  test::TempDirectory folder;
+  const std::filesystem::path root = folder.path();
+  folder.Write("TOP.GED", "top");
+  std::filesystem::create_directories(root / "SUB/DEEP");
+  folder.Write("SUB/IN.GED", "sub");
+  folder.Write("SUB/DEEP/D.GED", "deep");
+  struct Case {
+    const char* typed;
+    const char* path;     // the path accepted; empty when the check fails
+    const char* content;  // of the one file listed, and opened through the path
+  };
+  const Case inputs[] = {
+      {"..", "..\\", "top"},          {"..\\", "..\\", "top"},           {".", ".\\", "sub"},
+      {"DEEP\\..", "DEEP\\..\\", "sub"}, {"DEEP\\..\\..", "DEEP\\..\\..\\", "top"},
+      {"..\\SUB\\.", "..\\SUB\\.\\", "sub"}, {"C:\\SUB\\..", "C:\\SUB\\..\\", "top"},
+      {"..\\*.GED", "..\\", "top"},   {"\\..", "", nullptr},           {"..\\..", "", nullptr},
+  };
+  for (const Case& c : inputs) {
+    SCOPED_TRACE(c.typed);
+    test::FakeServices fake;
+    platform::DosFileSystem dos(root.string(), (root / "SUB").string());
+    platform::Services services{fake.screen, fake.keyboard, fake.speaker, fake.clock, fake.memory, dos};
+    auto state = test::MakeState(services);
+    state->inputPath = "KEPT\\";
+    fake.keyboard.Type("I").Type(std::string(c.typed) + "\r").Type(" ").Push(test::kEsc);
+    ShowFilePaths(*state);
+    files::FileTable table;
+    std::int16_t count = 0, status = 0;
+    files::DIRFETCH(dos, state->inputSpec, std::string(1, '\0'), table, count, status);
+    if (c.content == nullptr) {
+      EXPECT_EQ(state->inputPath, "KEPT\\");
+      EXPECT_EQ(count, 0) << "a spec the check refuses lists nothing";
+      EXPECT_NE(test::TextRow(fake.keyboard.snapshots.at(2 + std::string(c.typed).size()), 15, 30, 48).find("Directory not found"),
+                std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(state->inputPath, c.path);
+    ASSERT_EQ(count, 1);
+    std::string name = table[1].name;
+    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+    platform::File in = dos.Open(state->inputPath + name, platform::File::Mode::kRead);
+    std::string bytes(16, '\0');
+    bytes.resize(in.Read(bytes.data(), bytes.size()));
+    EXPECT_EQ(bytes, c.content);
+  }
+  // Output paths: a last "." or ".." is a folder, never a file name dropped.
+  const std::pair<const char*, const char*> outputs[] = {
+      {"..", ""}, {"..\\", ""}, {"DEEP\\..", "SUB"}, {"DEEP\\.", "SUB/DEEP"}, {"C:\\SUB\\..", ""}};
+  for (const auto& [typed, folderOfOutput] : outputs) {
+    SCOPED_TRACE(typed);
+    test::FakeServices fake;
+    platform::DosFileSystem dos(root.string(), (root / "SUB").string());
+    platform::Services services{fake.screen, fake.keyboard, fake.speaker, fake.clock, fake.memory, dos};
+    auto state = test::MakeState(services);
+    fake.keyboard.Type("O").Type(std::string(typed) + "\r").Push(test::kEsc);
+    ShowFilePaths(*state);
+    ASSERT_FALSE(state->outputPath.empty());
+    dos.Open(state->outputPath + "OUT.TXT", platform::File::Mode::kCreate).Close();
+    EXPECT_TRUE(std::filesystem::exists(root / folderOfOutput / "OUT.TXT")) << state->outputPath;
+    std::filesystem::remove(root / folderOfOutput / "OUT.TXT");
+  }
 }
 
 TEST_F(PathsFixture, LongValuesStayInsideTheWindow) {
