@@ -15,7 +15,7 @@ namespace kw::input {
 
 // The number inside a cross-reference such as "@I123@": read from its third
 // character, leading spaces skipped, an optional sign, digits and one decimal
-// point; 0 when there is none.
+// point, taken together to the nearest double; 0 when there is none.
 double CrossReferenceNumber(std::string_view xref);
 
 // A number rounded to the nearest whole number (halves to even), held in
