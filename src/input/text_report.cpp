@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <utility>
 
 #include "output/write_entry.h"
 #include "text/fields.h"
@@ -86,15 +85,22 @@ bool FindEventCode(std::string_view line, std::string_view& eventType, int& even
   // occurrence beginning after column 50 cannot be the first one inside the
   // window, so the scan ends there.
   int first[kReportEventCodes.size()] = {};
-  const std::size_t last = std::min<std::size_t>(kLastEventColumn, line.size() < 3 ? 0 : line.size() - 2);
-  for (std::size_t p = 0; p < last; ++p) {
-    if (line[p + 1] != ':' || line[p + 2] != ' ') continue;
-    for (std::size_t k = 0; k < kReportEventCodes.size(); ++k) {
-      if (kReportEventCodes[k].code[0] == line[p]) {
-        if (first[k] == 0) first[k] = static_cast<int>(p + 1);
-        break;
+  // Colons in columns 2 to 51, each with a space after it.
+  const std::size_t end = std::min<std::size_t>(kLastEventColumn + 1, line.size() < 3 ? 0 : line.size() - 1);
+  const char* const data = line.data();
+  for (std::size_t c = 1; c < end;) {
+    const void* found = std::memchr(data + c, ':', end - c);
+    if (found == nullptr) break;
+    c = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+    if (data[c + 1] == ' ') {
+      for (std::size_t k = 0; k < kReportEventCodes.size(); ++k) {
+        if (kReportEventCodes[k].code[0] == data[c - 1]) {
+          if (first[k] == 0) first[k] = static_cast<int>(c);
+          break;
+        }
       }
     }
+    ++c;
   }
   for (std::size_t k = 0; k < kReportEventCodes.size(); ++k) {
     if (first[k] >= kFirstEventColumn && first[k] <= kLastEventColumn) {
@@ -207,18 +213,18 @@ bool ReadReportLine(TextReportState& state, std::string_view line) {
   bool closed = false;
   switch (state.lineState) {
     case 1:
-      if (!state.pending.surname.empty()) {
-        std::swap(state.pending, state.finished);
+      if (!state.Pending().surname.empty()) {
+        state.pendingSlot = 1 - state.pendingSlot;
         closed = true;
       }
-      StartEntry(state.pending, eventType);
-      SplitPrincipalLine(padded, state.eventColumn, state.pending);
+      StartEntry(state.Pending(), eventType);
+      SplitPrincipalLine(padded, state.eventColumn, state.Pending());
       break;
     case 2:
-      ReadRelativeLine(padded, state.eventColumn, state.pending);
+      ReadRelativeLine(padded, state.eventColumn, state.Pending());
       break;
     case 3:
-      ReadThirdLine(padded, state.eventColumn, state.pending);
+      ReadThirdLine(padded, state.eventColumn, state.Pending());
       break;
     default:
       break;
@@ -226,7 +232,7 @@ bool ReadReportLine(TextReportState& state, std::string_view line) {
   return closed;
 }
 
-bool PendingEntryDue(const TextReportState& state) { return !state.pending.surname.empty(); }
+bool PendingEntryDue(const TextReportState& state) { return !state.Pending().surname.empty(); }
 
 void ReadTextReport(output::ConversionContext& context, LineInput& input, EntrySink& sink) {
   TextReportState state;
@@ -234,12 +240,12 @@ void ReadTextReport(output::ConversionContext& context, LineInput& input, EntryS
   while (!endOfInput) {
     const std::string_view line = ReadLine(input, endOfInput);
     if (ReadReportLine(state, line)) {
-      WriteReportEntry(context, sink, state.finished);
+      WriteReportEntry(context, sink, state.Finished());
       context.display.ShowRecordCount(context.recordCount);
     }
   }
   // The last entry of the file; the count shown is left as it was.
-  if (PendingEntryDue(state)) WriteReportEntry(context, sink, state.pending);
+  if (PendingEntryDue(state)) WriteReportEntry(context, sink, state.Pending());
 }
 
 }  // namespace kw::input

@@ -116,14 +116,20 @@ struct TextReportState {
   std::int16_t lineState = 0;
   // Column at which the event code of the latest principal line begins.
   std::int16_t eventColumn = 0;
-  ReportEntry pending;   // the entry being filled
-  ReportEntry finished;  // the entry a principal line has just closed
   std::array<char, kReportWidth> padded{};
+
+  // The entry being filled, and the one a principal line has just closed:
+  // two records that change places, so that no value is copied.
+  ReportEntry& Pending() { return entries[pendingSlot]; }
+  const ReportEntry& Pending() const { return entries[pendingSlot]; }
+  const ReportEntry& Finished() const { return entries[1 - pendingSlot]; }
+  std::array<ReportEntry, 2> entries;
+  std::size_t pendingSlot = 0;
 };
 
 // Reads one line of the report into `state`. Returns true when the line is a
 // principal line that closed a pending entry with a surname: that entry is
-// then in state.finished, to be written before the next line is read. An
+// then state.Finished(), to be written before the next line is read. An
 // entry with an empty surname is dropped.
 bool ReadReportLine(TextReportState& state, std::string_view line);
 

@@ -147,7 +147,7 @@ TEST(TextReportTest, EventCodePriorityAndWindow) {
   EXPECT_FALSE(ReadReportLine(state, At({{1, "SMITH"}, {37, "(M)"}, {44, "D:"}})));
   EXPECT_EQ(state.lineState, 1);
   EXPECT_EQ(state.eventColumn, 44);
-  EXPECT_EQ(state.pending.eventType, "Dth");
+  EXPECT_EQ(state.Pending().eventType, "Dth");
 }
 
 // lineState after each line, and what the lines did.
@@ -174,13 +174,14 @@ TEST(TextReportTest, LineStatesThroughSeparatorsAndShortLines) {
       {"", 0, false},
   };
   TextReportState state;
-  state.pending.place = "from before";
+  state.entries[0].place = "from before";
+  state.entries[1].place = "from before";
   std::vector<ReportEntry> closed;
   for (const Step& s : steps) {
     SCOPED_TRACE(s.line);
     EXPECT_EQ(ReadReportLine(state, s.line), s.closes);
     EXPECT_EQ(state.lineState, s.lineState);
-    if (s.closes) closed.push_back(state.finished);
+    if (s.closes) closed.push_back(state.Finished());
   }
   ASSERT_EQ(closed.size(), 2u);
   // The "Fat" key on the third line named no father; its place went on the end.
@@ -192,9 +193,9 @@ TEST(TextReportTest, LineStatesThroughSeparatorsAndShortLines) {
   EXPECT_EQ(closed[1].surname, "BROWN");
   EXPECT_EQ(closed[1].place, "");
   EXPECT_EQ(closed[1].father + closed[1].mother + closed[1].spouse + closed[1].relative, "");
-  EXPECT_EQ(state.pending.eventType, "Dth");
-  EXPECT_EQ(state.pending.surname, "GREEN");
-  EXPECT_EQ(state.pending.father, "");
+  EXPECT_EQ(state.Pending().eventType, "Dth");
+  EXPECT_EQ(state.Pending().surname, "GREEN");
+  EXPECT_EQ(state.Pending().father, "");
   EXPECT_TRUE(PendingEntryDue(state));
 
   // An ignored line counts on without wrapping.
@@ -203,7 +204,7 @@ TEST(TextReportTest, LineStatesThroughSeparatorsAndShortLines) {
   for (int i = 0; i < 40000; ++i) ReadReportLine(counting, "no code in this line");
   EXPECT_EQ(counting.lineState, INT16_MAX);
   ReadReportLine(counting, Second("Father:", "Tom", "Ignored"));
-  EXPECT_EQ(counting.pending.father, "");
+  EXPECT_EQ(counting.Pending().father, "");
 }
 
 TEST(TextReportTest, RelativeKeys) {
@@ -279,11 +280,11 @@ TEST(TextReportTest, LongLinesAreCutAt132) {
     const std::string tail(length - 132, 'Z');
     TextReportState state;
     ReadReportLine(state, Principal("SMITH, John", "(M)", "C: 1850", std::string(30, 'S')) + tail);
-    EXPECT_EQ(state.pending.source, std::string(30, 'S'));
+    EXPECT_EQ(state.Pending().source, std::string(30, 'S'));
     ReadReportLine(state, At({{3, "Father:"}, {11, "Tom"}, {45, "Taunton"}, {103, "second    T"}, {132, " "}}) + tail);
     ReadReportLine(state, At({{45, "Somerset"}, {128, "third"}}) + tail);
-    EXPECT_EQ(state.pending.source, std::string(30, 'S') + " second    T third");
-    EXPECT_EQ(state.pending.place, "Taunton Somerset");
+    EXPECT_EQ(state.Pending().source, std::string(30, 'S') + " second    T third");
+    EXPECT_EQ(state.Pending().place, "Taunton Somerset");
     // A code beyond column 132 makes no difference either.
     ReadReportLine(state, std::string(132, ' ') + "C: " + tail);
     EXPECT_EQ(state.lineState, 4);
