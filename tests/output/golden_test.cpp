@@ -37,7 +37,8 @@ std::string GoldenName(const std::string& fixture, const Form& form, int dateFor
 
 TEST(Golden, EveryFormDateFormAndSourceSetting) {
   const bool generate = std::getenv("KW_GENERATE") != nullptr;
-  for (const std::string fixture : {"FAMILY", "RAWMIX", "WINDOW"}) {
+  for (const std::string file : {"FAMILY.GED", "RAWMIX.GED", "WINDOW.GED", "PARISH.TXT", "ODDREP.TXT"}) {
+    const std::string fixture = file.substr(0, file.find('.'));
     for (const Form& form : kForms) {
       for (int dateForm = 0; dateForm <= 2; ++dateForm) {
         for (bool source : {false, true}) {
@@ -50,7 +51,7 @@ TEST(Golden, EveryFormDateFormAndSourceSetting) {
           options.sourceOption = source ? 5 : 4;
           options.quiet = true;
           options.output = dir.File("out");
-          options.inputs = {kFixtures + fixture + ".GED"};
+          options.inputs = {kFixtures + file};
           std::ostringstream err;
           ASSERT_EQ(RunBatchConversion(options, platform::Date{22, 12, 2026}, BatchStreams{err, -1}), 0)
               << err.str();
