@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <ctime>
 #include <fstream>
 #include <limits>
@@ -83,6 +84,13 @@ std::int64_t SystemMemory::FreeBytes() {
   ProcessUse(addressUsed, dataUsed);
   return FreeBytesWithin(SystemAvailable(), Limit(RLIMIT_AS), addressUsed, Limit(RLIMIT_DATA),
                          dataUsed);
+}
+
+std::string RunningProgramPath() {
+  char buf[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  return std::string(buf, static_cast<std::size_t>(n));
 }
 
 }  // namespace kw::platform

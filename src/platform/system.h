@@ -21,6 +21,10 @@ class SystemMemory : public Memory {
   std::int64_t FreeBytes() override;
 };
 
+// The host path of the running executable (/proc/self/exe), or an empty
+// text when it cannot be told.
+std::string RunningProgramPath();
+
 // The same probe on given figures, for tests: `availableBytes` from the
 // system (negative: unknown), the address-space and data limits (negative:
 // none) and what the process already uses of each.

@@ -45,7 +45,7 @@ int Run(const std::string& tail) {
   terminal::TerminalKeyboard keyboard(session, screen, presenter);
   terminal::TerminalSpeaker speaker;
 
-  Services services{screen, keyboard, speaker, clock, memory, files};
+  Services services{screen, keyboard, speaker, clock, memory, files, RunningProgramPath()};
   const int status = kw::shell::RunProgram(services, tail);
   screen.PresentNow();
   screen.SetPresenter(nullptr);

@@ -6,6 +6,7 @@
 #include "files/file_table.h"
 #include "files/scan.h"
 #include "screen/toolkit.h"
+#include "settings/configure.h"
 #include "settings/file_paths.h"
 #include "settings/help.h"
 #include "shell/error_trap.h"
@@ -52,9 +53,12 @@ void FilePaths(AppState& s) {
   if (settings::ShowFilePaths(s) == 1) RescanInputDirectory(s);
 }
 
-// The configuration screen and the conversion run come with their own parts
-// of the program; until then their keys do nothing.
-void Configure(AppState&) {}
+void Configure(AppState& s) {
+  settings::ShowConfigScreen(s.ui, ProgramFileOf(s), {s.dateForm, s.sourceOption, s.monitorType});
+}
+
+// The conversion run comes with its own part of the program; until then its
+// keys do nothing.
 void ConvertFormatted(AppState&) {}
 void ConvertCommaDelimited(AppState&) {}
 void ConvertDbf(AppState&) {}

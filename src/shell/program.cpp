@@ -7,6 +7,7 @@
 #include "files/file_table.h"
 #include "files/scan.h"
 #include "screen/toolkit.h"
+#include "settings/config_record.h"
 #include "shell/banner.h"
 #include "shell/command_line.h"
 #include "shell/error_trap.h"
@@ -63,6 +64,8 @@ void ClearForExit(AppState& s) {
 }
 
 }  // namespace
+
+settings::ProgramFile ProgramFileOf(const AppState& s) { return {s.services.files, s.services.runningProgram}; }
 
 std::string FileWindowTitle(std::string_view inputSpec) {
   std::string title("Input Spec: ");
@@ -156,7 +159,7 @@ int RunProgram(AppState& s, std::string_view commandTail) {
   // screen is always reached.
   const std::function<void()> steps[] = {
       [&] { SetDefaults(s); },
-      // The settings stored in the executable replace the defaults here.
+      [&] { settings::LoadConfig(ProgramFileOf(s), s.ui, {s.dateForm, s.sourceOption, s.monitorType}); },
       [&] { SetUpColours(s); },
       [&] {
         screen::SetColour(s.ui, 7, 3);

@@ -3,9 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include "settings/config_record.h"
+
 namespace kw::shell {
 
 struct AppState;
+
+// Where the settings record is kept for this run.
+settings::ProgramFile ProgramFileOf(const AppState& state);
 
 // Free memory the work tables need, in bytes.
 inline constexpr long kRequiredMemory = 128000;

@@ -8,14 +8,20 @@
 namespace kw::platform::terminal {
 
 // Decides which tones ring: one rings unless the last one rung is still
-// sounding (its length in timer ticks, at least 100 ms).
+// sounding (its length in timer ticks, at least 100 ms). A tone asked for
+// at once after another (a tune of several tones, not a held key) rings
+// after it instead.
 class BellLimiter {
  public:
   using Clock = std::chrono::steady_clock;
-  bool ShouldRing(int ticks, Clock::time_point now);
+  // When a tone asked for at `now` rings: `now`, later (after the tone
+  // before it), or Clock::time_point::max() when it does not ring at all.
+  Clock::time_point RingAt(int ticks, Clock::time_point now);
+  bool ShouldRing(int ticks, Clock::time_point now) { return RingAt(ticks, now) == now; }
 
  private:
   Clock::time_point quietUntil_{};
+  Clock::time_point lastRung_{};
 };
 
 class TerminalSpeaker : public Speaker {

@@ -25,5 +25,17 @@ TEST(BellLimiter, AHeldKeyRingsOncePerTone) {
   EXPECT_TRUE(limiter.ShouldRing(0, t0 + milliseconds(5100)));
 }
 
+TEST(BellLimiter, TonesOfOneTuneRingOneAfterTheOther) {
+  BellLimiter limiter;
+  const auto t0 = BellLimiter::Clock::time_point{} + std::chrono::hours(1);
+  // "Done": 500 Hz for 1 tick, then at once 400 Hz for 2 ticks.
+  EXPECT_EQ(limiter.RingAt(1, t0), t0);
+  const auto second = limiter.RingAt(2, t0 + milliseconds(1));
+  EXPECT_EQ(second, t0 + milliseconds(100)) << "after the first, which sounds its shortest gap";
+  // A key held down asks again while the second is still sounding: dropped.
+  EXPECT_EQ(limiter.RingAt(2, second + milliseconds(30)), BellLimiter::Clock::time_point::max());
+  EXPECT_EQ(limiter.RingAt(2, second + milliseconds(110)), second + milliseconds(110));
+}
+
 }  // namespace
 }  // namespace kw::platform::terminal

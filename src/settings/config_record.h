@@ -1,0 +1,77 @@
+#pragma once
+// The three settings kept in a 64-byte record at the end of the program's own
+// executable, "KINWEFT.EXE" in the current directory:
+//
+//   offset  0  13 spaces
+//          13  "CONFIG:"
+//          20  dateForm, sourceOption, monitorType, one decimal digit each
+//          23  "0000000000" and a space
+//          34  30 NUL bytes
+//
+// Only the first 34 bytes are ever read or rewritten. The executable is
+// never written in place: a complete copy with the change is renamed over it
+// (platform/replace_file.h), so a half-written program is never left behind.
+// Every failure to read or write it is a RunError for the error trap.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/dos_fs.h"
+
+namespace kw::screen { struct Ui; }
+
+namespace kw::settings {
+
+inline constexpr std::size_t kConfigRecordSize = 64;
+inline constexpr std::size_t kConfigTextSize = 34;  // the part that is read and rewritten
+inline constexpr const char* kProgramFileName = "KINWEFT.EXE";
+
+// The settings as the program holds them. dateForm 0-2, sourceOption 4
+// (exclude the source) or 5 (include it), monitorType 6 (colour) or 7
+// (monochrome); defaults 0, 4 and 6.
+struct ConfigSettings {
+  std::int16_t& dateForm;
+  std::int16_t& sourceOption;
+  std::int16_t& monitorType;
+};
+
+// Where the record is kept: "KINWEFT.EXE" in the current directory of the
+// DOS view; when there is none, the running program's own file if it lives
+// in that directory (started as ./kinweft from its folder).
+struct ProgramFile {
+  platform::DosFileSystem& files;
+  std::string runningProgram;  // host path of the running executable; empty: not known
+};
+
+// The 34 bytes written on save: "             CONFIG:" with the three digits
+// and "0000000000 ". A setting that is not one digit is refused (RunError 5).
+std::string ConfigRecordText(std::int16_t dateForm, std::int16_t sourceOption, std::int16_t monitorType);
+// The whole default record: the text for 0, 4, 6 and 30 NUL bytes.
+std::string DefaultConfigRecord();
+
+// True when a file of that DOS name can be opened for reading; false on any
+// failure and for an empty name. The name is cut to 79 characters.
+bool FileExists(platform::DosFileSystem& files, const std::string& name);
+
+// The host path of the program file, or an empty text when there is none.
+std::string LocateProgramFile(const ProgramFile& program);
+
+// Reads the settings from the record. No program file: the settings stay as
+// they are, silently. A file without a record first gets the default one
+// appended (AppendDefaultConfig), then it is read. A stored digit outside its
+// setting's range (or not a digit where 0 is out of range) leaves that
+// setting as it was; the record itself is not rewritten.
+void LoadConfig(const ProgramFile& program, screen::Ui& ui, ConfigSettings settings);
+
+// Appends the default record to the file at `hostPath`, printing "Old:" and
+// "New:" with the lengths before and after on row 23 from column 6 in white
+// on green, then waits for a key.
+void AppendDefaultConfig(const std::string& hostPath, screen::Ui& ui);
+
+// Rewrites the record's first 34 bytes from the settings. `result` is 1 when
+// it was written, 0 when there is no program file. A file whose last 64
+// bytes are not a record gets a whole record with the settings appended
+// instead, so that none of the program's own bytes are overwritten.
+void SaveConfig(const ProgramFile& program, const ConfigSettings& settings, std::int16_t& result);
+
+}  // namespace kw::settings

@@ -1,0 +1,117 @@
+#include "settings/configure.h"
+
+#include <array>
+#include <string>
+
+#include "screen/primitives.h"
+#include "screen/prompts.h"
+#include "screen/window.h"
+#include "text/fields.h"
+#include "text/template.h"
+
+namespace kw::settings {
+
+namespace {
+
+constexpr int kTop = 6, kBottom = 19, kLeft = 16, kRight = 65;
+constexpr int kValueColumn = 41;
+constexpr int kMonitorRow = 12, kDateRow = 13, kSourceRow = 14, kUpdateRow = 17;
+// A name blanks out the rest of a longer one.
+constexpr std::string_view kNameField = "\\                 \\";
+
+constexpr std::array<std::string_view, 3> kDateForms = {"Textual (3 fields)", "Textual (1 field)", "DBF Date Format"};
+constexpr std::array<std::string_view, 2> kSources = {"Exclude from Output", "Include in Output"};
+constexpr std::array<std::string_view, 2> kMonitors = {"Colour", "Monochrome"};
+
+template <std::size_t N>
+std::string_view NameOf(const std::array<std::string_view, N>& names, int value, int first) {
+  const int i = value - first;
+  return i >= 0 && i < static_cast<int>(N) ? names[static_cast<std::size_t>(i)] : std::string_view{};
+}
+
+void ShowName(screen::Ui& ui, std::string_view name, int row) {
+  screen::PutText(ui, text::FormatTemplate(kNameField, {name}), row, kValueColumn, ui.currentAttribute);
+}
+
+void DrawLayout(screen::Ui& ui, const ConfigSettings& settings) {
+  const auto panel = screen::MakeAttribute(7, 2);
+  const auto key = screen::MakeAttribute(10, 2);
+  const auto white = screen::MakeAttribute(15, 2);
+  struct Line {
+    int row;
+    const char* text;
+  };
+  static constexpr Line kLines[] = {
+      {7, "Press the initial letter of each configuration"},
+      {8, "to cycle through the available selections."},
+      {9, "Hit U to write changes back to the program. "},
+      {10, "See file KINWEFT.DOC for more information. "},
+      {12, "Monitor               :"},
+      {13, "Date information      :"},
+      {14, "Source Information    :"},
+      {17, "Update Configuration  :"},
+      {19, "Esc to exit"},
+  };
+  for (const Line& l : kLines) screen::PutText(ui, l.text, l.row, 18, panel);
+  screen::PutText(ui, "M", kMonitorRow, 18, key);
+  screen::PutText(ui, "D", kDateRow, 18, key);
+  screen::PutText(ui, "S", kSourceRow, 18, key);
+  screen::PutText(ui, "U", kUpdateRow, 18, key);
+  screen::PutText(ui, "Esc", 19, 18, key);
+  screen::PutText(ui, "U", 9, 22, white);
+  screen::PutText(ui, "KINWEFT.DOC", 10, 27, white);
+  screen::SetColour(ui, 15, 2);
+  ShowName(ui, MonitorName(settings.monitorType), kMonitorRow);
+  ShowName(ui, DateFormName(settings.dateForm), kDateRow);
+  ShowName(ui, SourceName(settings.sourceOption), kSourceRow);
+}
+
+}  // namespace
+
+std::string_view MonitorName(int monitorType) { return NameOf(kMonitors, monitorType, 6); }
+std::string_view DateFormName(int dateForm) { return NameOf(kDateForms, dateForm, 0); }
+std::string_view SourceName(int sourceOption) { return NameOf(kSources, sourceOption, 4); }
+
+void ShowConfigScreen(screen::Ui& ui, const ProgramFile& program, ConfigSettings settings) {
+  screen::OpenWindow(ui, kTop, kBottom, kLeft, kRight, "Configuration Options", screen::kDialogSlot);
+  DrawLayout(ui, settings);
+  for (;;) {
+    ui.screen.ShowCursor(false);
+    const std::string key = ui.keyboard.ReadKey();
+    if (key.empty() || screen::IsExtendedKey(key)) continue;
+    const char code = text::ToUpperAscii(key.front());
+    if (code == screen::kKeyEsc) break;
+    switch (code) {
+      case 'M':
+        settings.monitorType = static_cast<std::int16_t>((settings.monitorType - 5) % 2 + 6);
+        ShowName(ui, MonitorName(settings.monitorType), kMonitorRow);
+        break;
+      case 'D':
+        settings.dateForm = static_cast<std::int16_t>((settings.dateForm + 1) % 3);
+        ShowName(ui, DateFormName(settings.dateForm), kDateRow);
+        break;
+      case 'S':
+        settings.sourceOption = static_cast<std::int16_t>((settings.sourceOption - 3) % 2 + 4);
+        ShowName(ui, SourceName(settings.sourceOption), kSourceRow);
+        break;
+      case 'U': {
+        std::int16_t result = 0;
+        SaveConfig(program, settings, result);
+        if (result == 1) {
+          screen::PutText(ui, "Done", kUpdateRow, kValueColumn, ui.currentAttribute);
+          ui.speaker.Tone(500, 1);
+          ui.speaker.Tone(400, 2);
+        } else {
+          screen::PutText(ui, "Error: KINWEFT.EXE not", kUpdateRow, kValueColumn, ui.currentAttribute);
+          screen::PutText(ui, "in current directory", kUpdateRow + 1, kValueColumn, ui.currentAttribute);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  screen::CloseWindow(ui, kTop, kBottom, kLeft, kRight, screen::kDialogSlot);
+}
+
+}  // namespace kw::settings

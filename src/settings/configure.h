@@ -1,0 +1,22 @@
+#pragma once
+// F2: "Configuration Options". M, D and S cycle the monitor kind, the date
+// form and the source choice at once (the next conversion uses them); U
+// writes them into the program file for the next start.
+#include <string_view>
+
+#include "settings/config_record.h"
+
+namespace kw::screen { struct Ui; }
+
+namespace kw::settings {
+
+// The name the screen shows for a setting's value; empty for a value outside
+// the setting's range.
+std::string_view MonitorName(int monitorType);
+std::string_view DateFormName(int dateForm);
+std::string_view SourceName(int sourceOption);
+
+// Runs the screen until Esc; the window is closed again before it returns.
+void ShowConfigScreen(screen::Ui& ui, const ProgramFile& program, ConfigSettings settings);
+
+}  // namespace kw::settings

@@ -1,0 +1,201 @@
+#include "settings/config_record.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../files/files_fixture.h"
+#include "support/screen_picture.h"
+
+namespace kw::settings {
+namespace {
+
+// A stand-in for the program file: some bytes that are no record.
+const std::string kProgramBytes = "MZ" + std::string(98, '\x90');
+
+std::string RecordWith(std::string_view digits, char tail = '\0') {
+  std::string r = "             CONFIG:" + std::string(digits) + "0000000000 ";
+  r.resize(kConfigRecordSize, tail);
+  return r;
+}
+
+struct ConfigFixture : ::testing::Test {
+  test::DosFakes f;
+  std::unique_ptr<shell::AppState> state = test::MakeState(f.services);
+  std::int16_t dateForm = 0, sourceOption = 4, monitorType = 6;
+  ConfigSettings Settings() { return {dateForm, sourceOption, monitorType}; }
+  ProgramFile Program(std::string running = {}) { return {f.dos, std::move(running)}; }
+  std::string Bytes(const std::string& name) { return test::ReadWholeFile((f.folder.path() / name).string()); }
+  std::size_t FilesInFolder() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(f.folder.path())) ++n;
+    return n;
+  }
+};
+
+TEST(ConfigRecord, DefaultRecordBytes) {
+  const std::string r = DefaultConfigRecord();
+  ASSERT_EQ(r.size(), 64u);
+  EXPECT_EQ(r.substr(0, 34), "             CONFIG:0460000000000 ");
+  EXPECT_EQ(r.substr(34), std::string(30, '\0'));
+  EXPECT_EQ(ConfigRecordText(2, 5, 7), "             CONFIG:2570000000000 ");
+  EXPECT_THROW(ConfigRecordText(10, 4, 6), RunError) << "two digits would shift the record";
+}
+
+TEST_F(ConfigFixture, FileExistsOnTheDosView) {
+  f.folder.Write("kinweft.exe", "x");
+  std::filesystem::create_directories(f.folder.path() / "SUB");
+  EXPECT_TRUE(FileExists(f.dos, "KINWEFT.EXE"));
+  EXPECT_TRUE(FileExists(f.dos, "kinweft.exe"));
+  EXPECT_TRUE(FileExists(f.dos, "KINWEFT.EXE" + std::string(80, ' '))) << "cut to 79 characters";
+  EXPECT_FALSE(FileExists(f.dos, ""));
+  EXPECT_FALSE(FileExists(f.dos, "OTHER.EXE"));
+  EXPECT_FALSE(FileExists(f.dos, "SUB"));
+  EXPECT_FALSE(FileExists(f.dos, "A:KINWEFT.EXE"));
+}
+
+TEST_F(ConfigFixture, FirstStartAppendsTheDefaultRecordAndShowsTheLengths) {
+  f.folder.Write("KINWEFT.EXE", kProgramBytes);
+  ::chmod((f.folder.path() / "KINWEFT.EXE").c_str(), 0751);
+  monitorType = 7;  // whatever was set before: the default record's values win
+  f.fake.keyboard.Type("x");
+  LoadConfig(Program(), state->ui, Settings());
+  EXPECT_EQ(Bytes("KINWEFT.EXE"), kProgramBytes + DefaultConfigRecord());
+  EXPECT_EQ(f.fake.keyboard.keysRead, 1) << "waits for a key";
+  const platform::Screen& seen = f.fake.keyboard.snapshots.at(0);
+  EXPECT_EQ(test::TextRow(seen, 23, 1, 30), "     Old: 100 New: 164        ");
+  for (int c = 6; c <= 23; ++c) EXPECT_EQ(seen.At(23, c).attr, 0x2F) << c;
+  EXPECT_EQ(dateForm, 0);
+  EXPECT_EQ(sourceOption, 4);
+  EXPECT_EQ(monitorType, 6);
+  struct stat st {};
+  ASSERT_EQ(::stat((f.folder.path() / "KINWEFT.EXE").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0751u) << "the mode is kept";
+  EXPECT_EQ(FilesInFolder(), 1u) << "no copy is left behind";
+
+  // The second start finds the record: nothing shown, nothing written.
+  f.fake.keyboard.snapshots.clear();
+  LoadConfig(Program(), state->ui, Settings());
+  EXPECT_EQ(f.fake.keyboard.keysRead, 1);
+  EXPECT_EQ(Bytes("KINWEFT.EXE").size(), kProgramBytes.size() + 64);
+}
+
+TEST_F(ConfigFixture, StoredDigitsOutOfRangeKeepTheirSetting) {
+  struct Case {
+    const char* digits;
+    std::int16_t dateForm, sourceOption, monitorType;
+  };
+  const Case cases[] = {
+      {"157", 1, 5, 7},
+      {"246", 2, 4, 6},
+      {"357", 0, 5, 7},  // no date form 3
+      {"167", 1, 4, 7},  // a source digit that is a monitor value
+      {"258", 2, 5, 6},
+      {"999", 0, 4, 6},
+      {"x57", 0, 5, 7},  // a non-digit counts 0, which is a date form
+      {"1x7", 1, 4, 7},  // ... but no source choice
+      {"15 ", 1, 5, 6},
+      {"-57", 0, 5, 7},
+  };
+  for (const Case& c : cases) {
+    const std::string file = kProgramBytes + RecordWith(c.digits);
+    f.folder.Write("kinweft.exe", file);
+    dateForm = 0, sourceOption = 4, monitorType = 6;
+    LoadConfig(Program(), state->ui, Settings());
+    EXPECT_EQ(dateForm, c.dateForm) << c.digits;
+    EXPECT_EQ(sourceOption, c.sourceOption) << c.digits;
+    EXPECT_EQ(monitorType, c.monitorType) << c.digits;
+    EXPECT_EQ(Bytes("kinweft.exe"), file) << c.digits << ": the record is not rewritten";
+  }
+  EXPECT_EQ(f.fake.keyboard.keysRead, 0) << "no message, no key wait";
+}
+
+TEST_F(ConfigFixture, SaveChangesOnlyTheDigits) {
+  // Bytes after the 34 rewritten ones are kept as they are, NUL or not.
+  const std::string before = kProgramBytes + RecordWith("046", 'Z');
+  f.folder.Write("KINWEFT.EXE", before);
+  ::chmod((f.folder.path() / "KINWEFT.EXE").c_str(), 0700);
+  dateForm = 2, sourceOption = 5, monitorType = 7;
+  std::int16_t result = -1;
+  SaveConfig(Program(), Settings(), result);
+  EXPECT_EQ(result, 1);
+  std::string expected = before;
+  expected.replace(kProgramBytes.size() + 20, 3, "257");
+  EXPECT_EQ(Bytes("KINWEFT.EXE"), expected);
+  struct stat st {};
+  ASSERT_EQ(::stat((f.folder.path() / "KINWEFT.EXE").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(ConfigFixture, SaveOnAFileWithoutARecordAppendsOne) {
+  f.folder.Write("KINWEFT.EXE", kProgramBytes);
+  dateForm = 1;
+  std::int16_t result = 0;
+  SaveConfig(Program(), Settings(), result);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Bytes("KINWEFT.EXE"), kProgramBytes + RecordWith("146")) << "no byte of the program is overwritten";
+}
+
+TEST_F(ConfigFixture, NoProgramFileInTheCurrentDirectory) {
+  test::TempDirectory elsewhere;
+  const auto other = elsewhere.Write("kinweft", kProgramBytes + RecordWith("257"));
+  f.folder.Write("KINWEFT.COM", kProgramBytes);
+  dateForm = 0, sourceOption = 4, monitorType = 6;
+  // The running program lives in another folder: it does not count.
+  LoadConfig(Program(other.string()), state->ui, Settings());
+  EXPECT_EQ(dateForm, 0);
+  EXPECT_EQ(sourceOption, 4);
+  EXPECT_EQ(monitorType, 6);
+  std::int16_t result = -1;
+  dateForm = 2;
+  SaveConfig(Program(other.string()), Settings(), result);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(test::ReadWholeFile(other.string()), kProgramBytes + RecordWith("257"));
+  EXPECT_EQ(Bytes("KINWEFT.COM"), kProgramBytes);
+  EXPECT_EQ(FilesInFolder(), 1u);
+}
+
+TEST_F(ConfigFixture, TheRunningProgramInTheCurrentDirectoryStandsForIt) {
+  const auto own = f.folder.Write("kinweft", kProgramBytes);
+  f.fake.keyboard.Type("x");
+  LoadConfig(Program(own.string()), state->ui, Settings());
+  EXPECT_EQ(Bytes("kinweft"), kProgramBytes + DefaultConfigRecord());
+  sourceOption = 5;
+  std::int16_t result = 0;
+  SaveConfig(Program(own.string()), Settings(), result);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(Bytes("kinweft"), kProgramBytes + RecordWith("056"));
+  // A file of the name itself comes first.
+  f.folder.Write("KINWEFT.EXE", kProgramBytes + RecordWith("157"));
+  LoadConfig(Program(own.string()), state->ui, Settings());
+  EXPECT_EQ(dateForm, 1);
+}
+
+TEST_F(ConfigFixture, AReadOnlyProgramFileFailsAndStaysAsItWas) {
+  const auto path = f.folder.Write("KINWEFT.EXE", kProgramBytes);
+  ::chmod(path.c_str(), 0555);
+  try {
+    LoadConfig(Program(), state->ui, Settings());
+    ADD_FAILURE() << "no failure";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code(), errcode::kPermissionDenied);
+  }
+  EXPECT_EQ(Bytes("KINWEFT.EXE"), kProgramBytes);
+
+  ::chmod(path.c_str(), 0644);
+  f.folder.Write("KINWEFT.EXE", kProgramBytes + DefaultConfigRecord());
+  ::chmod(path.c_str(), 0444);
+  dateForm = 2;
+  std::int16_t result = -1;
+  EXPECT_THROW(SaveConfig(Program(), Settings(), result), RunError);
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(Bytes("KINWEFT.EXE"), kProgramBytes + DefaultConfigRecord());
+  EXPECT_EQ(FilesInFolder(), 1u) << "no copy is left behind";
+  ::chmod(path.c_str(), 0644);
+}
+
+}  // namespace
+}  // namespace kw::settings

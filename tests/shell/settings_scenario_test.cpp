@@ -1,0 +1,113 @@
+// The settings record at start-up and the F2 screen from the main loop.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "input/convert_input.h"
+#include "output/conversion.h"
+#include "scenario_fixture.h"
+#include "support/temp_directory.h"
+
+namespace kw::shell::testing {
+namespace {
+
+using kw::test::TextRow;
+
+const std::string kProgramBytes = "MZ" + std::string(198, '\x90');
+
+std::string RecordWith(std::string_view digits) {
+  std::string r = "             CONFIG:" + std::string(digits) + "0000000000 ";
+  r.resize(64, '\0');
+  return r;
+}
+
+std::string Program() { return kw::test::ReadWholeFile((std::filesystem::current_path() / "KINWEFT.EXE").string()); }
+
+TEST_F(ScenarioTest, FirstStartShowsTheLengthsAndWaitsBeforeTheTitle) {
+  dir.Write("KINWEFT.EXE", kProgramBytes);
+  fake.keyboard.Type("xx").Push(kw::test::kEsc);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(TextRow(Seen(0), 23, 1, 30), "     Old: 200 New: 264        ");
+  EXPECT_EQ(Seen(0).At(23, 6).attr, 0x2F);
+  EXPECT_EQ(TextRow(Seen(1), 25, 1, 11), "hit any key") << "the title screen comes after the key";
+  EXPECT_EQ(TextRow(Seen(1), 23, 1, 30), std::string(30, ' ')) << "and clears the lengths";
+  EXPECT_EQ(Program(), kProgramBytes + RecordWith("046"));
+  EXPECT_EQ(state.ui.windowShadow, -2);
+}
+
+TEST_F(ScenarioTest, SavedMonochromeAndDateFormHoldAtTheNextStart) {
+  dir.Write("kinweft.exe", kProgramBytes + RecordWith("147"));
+  fake.keyboard.Type("x").Push(kw::test::kEsc);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(TextRow(Seen(0), 25, 1, 11), "hit any key") << "no lengths, no extra key";
+  EXPECT_EQ(state.dateForm, 1);
+  EXPECT_EQ(state.sourceOption, 4);
+  EXPECT_EQ(state.monitorType, 7);
+  EXPECT_EQ(fake.screen.Palette(0), 7);
+  EXPECT_EQ(fake.screen.Palette(2), 0);
+  EXPECT_EQ(state.ui.windowFrameStyle, 1);
+  EXPECT_EQ(state.ui.windowShadow, 0);
+  const platform::Screen& main = Seen(1);
+  EXPECT_EQ(main.At(10, 4).ch, 218) << "single-line frames";
+  EXPECT_EQ(main.At(11, 3).attr, 0x37) << "no shadow";
+}
+
+TEST_F(ScenarioTest, OutOfRangeDigitsStartWithTheDefaults) {
+  dir.Write("KINWEFT.EXE", kProgramBytes + RecordWith("398"));
+  fake.keyboard.Type("x").Push(kw::test::kF2).Push(kw::test::kEsc).Push(kw::test::kEsc);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(state.dateForm, 0);
+  EXPECT_EQ(state.sourceOption, 4);
+  EXPECT_EQ(state.monitorType, 6);
+  EXPECT_EQ(TextRow(Seen(2), 12, 41, 59), "Colour             ");
+  EXPECT_EQ(TextRow(Seen(2), 13, 41, 59), "Textual (3 fields) ");
+  EXPECT_EQ(TextRow(Seen(2), 14, 41, 59), "Exclude from Output");
+  EXPECT_EQ(Program(), kProgramBytes + RecordWith("398")) << "not rewritten without U";
+}
+
+// What a conversion run over SMITH.GED writes with the program's settings.
+std::string Convert(AppState& s, const std::string& outName) {
+  platform::File out = s.services.files.Open(outName, platform::File::Mode::kCreate);
+  output::SilentDisplay display;
+  output::ConversionContext context{s.services.files, out, display, *s.entryTable, *s.dbfFieldTable};
+  context.dateForm = s.dateForm;
+  context.sourceOption = s.sourceOption;
+  input::ConvertInputFile(context, s.inputPath, "SMITH.GED");
+  out.Close();
+  return kw::test::ReadWholeFile((std::filesystem::current_path() / outName).string());
+}
+
+TEST_F(ScenarioTest, TheNextConversionUsesAChangedDateFormWithoutU) {
+  std::filesystem::copy_file(std::string(KW_SOURCE_DIR) + "/examples/SMITH.GED", dir.path() / "SMITH.GED");
+  std::string before, after;
+  fake.keyboard.Type("x").Push(kw::test::kF2).Type("d").Push(kw::test::kEsc).Type("#").Push(kw::test::kEsc);
+  state.keyHook = [&](AppState& s, const std::string& key) {
+    if (key == kw::test::kF2) before = Convert(s, "BEFORE.TXT");
+    if (key == "#") after = Convert(s, "AFTER.TXT");
+  };
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(state.dateForm, 1);
+  ASSERT_FALSE(before.empty());
+  EXPECT_NE(after, before);
+  EXPECT_NE(after.find("12 Mar 1801St Mary"), std::string::npos) << after.substr(0, 400);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "KINWEFT.EXE"));
+}
+
+TEST_F(ScenarioTest, UpdateOnAReadOnlyProgramFileGoesToTheErrorTrap) {
+  const auto path = dir.Write("KINWEFT.EXE", kProgramBytes + RecordWith("046"));
+  ::chmod(path.c_str(), 0444);
+  fake.keyboard.Type("x").Push(kw::test::kF2).Type("DU").Type("k").Push(kw::test::kF2).Push(kw::test::kEsc);
+  fake.keyboard.Push(kw::test::kEsc);
+  EXPECT_EQ(Run(), 0);
+  const platform::Screen& box = Seen(4);
+  EXPECT_EQ(TextRow(box, 15, 25, 39), "Program Problem");
+  EXPECT_EQ(TextRow(box, 16, 25, 40), "Error Code =  70");
+  EXPECT_EQ(TextRow(Seen(5), 5, 16, 65).find("Configuration Options"), std::string::npos) << "closed with the box";
+  EXPECT_EQ(TextRow(Seen(6), 13, 41, 59), "Textual (1 field)  ") << "the setting survives the failure";
+  EXPECT_EQ(Program(), kProgramBytes + RecordWith("046"));
+  ::chmod(path.c_str(), 0644);
+}
+
+}  // namespace
+}  // namespace kw::shell::testing
