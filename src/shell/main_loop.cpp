@@ -103,7 +103,6 @@ void MainLoop(AppState& s) {
     ShowScrollIndicators(s);
     s.ui.screen.ShowCursor(false);
     const std::string key = s.ui.keyboard.ReadKey();
-    if (s.keyHook) s.keyHook(s, key);
     DispatchKey(s, key);
   }
 }

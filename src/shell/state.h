@@ -3,7 +3,6 @@
 // owned by the shell for one run of the program and passed to whatever needs
 // it. There are no other globals, so a test can run the program many times.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -51,11 +50,6 @@ struct AppState {
   // the title screen, and kept for the whole run.
   std::unique_ptr<input::DbfFieldTable> dbfFieldTable;
   std::unique_ptr<input::EntryTable> entryTable;
-
-  // Called with every key the main loop reads, before the key is dispatched.
-  // A test sets it to act from inside the loop, e.g. to throw a RunError as a
-  // failing key handler would.
-  std::function<void(AppState&, const std::string& key)> keyHook;
 };
 
 }  // namespace kw::shell

@@ -126,6 +126,21 @@ kw_wait_gone() {
   return 1
 }
 
+# Waits until FILE has something in it and has stopped growing (the same
+# size at two looks 0.1 s apart), e.g. a pipe-pane log once the program's
+# output for a key has settled.
+kw_wait_stable() {
+  local file=$1 size=-1 now deadline=$((SECONDS + KW_TIMEOUT))
+  while ((SECONDS <= deadline)); do
+    sleep 0.1
+    now=$(wc -c <"$file")
+    if [ "$now" -gt 0 ] && [ "$now" = "$size" ]; then return 0; fi
+    size=$now
+  done
+  kw_fail "timed out waiting for $file to settle"
+  return 1
+}
+
 # Whether row ROW shows TEXT from column COLUMN on (both counted from 1).
 kw_at() {
   local row=$1 column=$2 text=$3 line

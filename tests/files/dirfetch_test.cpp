@@ -108,8 +108,9 @@ TEST(Dirfetch, ExactlyTheTableSize) {
 
 TEST(Dirfetch, HugeDirectoryListsTheFirstEntries) {
   test::DosFakes f;
-  // Long names, so that every one needs an alias.
-  for (int i = 0; i < 100'000; ++i) {
+  // More than the table holds, with long names, so that every one needs an
+  // alias (the scale case, 100,000 of them, is in bench/files_bench.cpp).
+  for (int i = 0; i < 1'100; ++i) {
     const std::string name = (f.folder.path() / ("a long family name " + std::to_string(i) + ".ged")).string();
     std::FILE* file = std::fopen(name.c_str(), "w");
     ASSERT_NE(file, nullptr);

@@ -18,11 +18,11 @@ class ErrorTrapTest : public ScenarioTest {
  protected:
   // Key "!" fails with `code` after `before` has run in the loop.
   void FailOnBang(int code, std::function<void(AppState&)> before = {}) {
-    state.keyHook = [code, before](AppState& s, const std::string& key) {
+    ActBetweenKeys(fake.keyboard, state, [code, before](AppState& s, const std::string& key) {
       if (key != "!") return;
       if (before) before(s);
       throw RunError(code, "injected");
-    };
+    });
   }
 
   void ExpectBox(const platform::Screen& s, const std::string& second) {
@@ -54,7 +54,7 @@ TEST_F(ErrorTrapTest, BoxTextsAndRestartState) {
     for (int i = 0; i < 30; ++i) here.Write(NumberedName("H", 10 + i, ".GED"), "0 HEAD\r\n");
     kw::test::FakeServices f;
     AppState st(f.services);
-    st.keyHook = [code = code](AppState& s, const std::string& key) {
+    ActBetweenKeys(f.keyboard, st, [code = code](AppState& s, const std::string& key) {
       if (key != "!") return;
       // As if the list had been scrolled and entries tagged.
       s.listTop = 8;
@@ -64,7 +64,7 @@ TEST_F(ErrorTrapTest, BoxTextsAndRestartState) {
       (*s.fileTable)[12].tag = files::kTagMark;
       s.taggedCount = 2;
       throw RunError(code, "injected");
-    };
+    });
     f.keyboard.Type("x!k");
     EXPECT_THROW(RunProgram(st, ""), kw::test::KeysExhausted);
     const auto& shots = f.keyboard.snapshots;
@@ -152,10 +152,10 @@ TEST_F(ErrorTrapTest, FilesOpenAtTheFailureAreClosedWithWhatWasWritten) {
 
 TEST_F(ErrorTrapTest, OtherFailuresOfAKeyHandlerAreTrappedToo) {
   MakeFiles(3);
-  state.keyHook = [](AppState&, const std::string& key) {
+  ActBetweenKeys(fake.keyboard, state, [](AppState&, const std::string& key) {
     if (key == "1") throw std::out_of_range("subscript");
     if (key == "2") throw std::invalid_argument("argument");
-  };
+  });
   fake.keyboard.Type("x1k2k").Push(kw::test::kEsc);
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(fake.keyboard.snapshots.size(), 6u);

@@ -184,13 +184,14 @@ TEST_F(ScenarioTest, DownIndicatorFromTwentyFiles) {
 TEST_F(ScenarioTest, UpIndicatorWhenTheListIsScrolled) {
   MakeFiles(25);
   fake.keyboard.Type("xz");
-  state.keyHook = [](AppState& s, const std::string& key) {
-    if (key == "z") {
+  // While the program waits for "z", the list is scrolled as if by keys.
+  ActBetweenKeys(fake.keyboard, state, [](AppState& s, const std::string& key) {
+    if (key == "x") {
       s.listTop = 3;
       s.listBottom = 21;
       s.cursorIndex = 3;
     }
-  };
+  });
   EXPECT_EQ(Run(), -1);
   ASSERT_EQ(fake.keyboard.snapshots.size(), 3u);
   EXPECT_EQ(kw::test::BytesAt(Seen(1), 4, 77, 1), " ");
