@@ -1,5 +1,6 @@
 #pragma once
-// Prompts, key waits, the message window and the one-line field editor.
+// Prompts, key waits, the message window, the error box and the one-line
+// field editor.
 #include <string>
 #include <string_view>
 
@@ -37,9 +38,16 @@ void ShowStatusLine(Ui& ui, std::string_view text);
 // Waits for one key (cursor hidden) and discards it.
 void WaitForKey(Ui& ui);
 
-// Mode 1 opens the message window (13, 17, 22, 58, slot 2001) with `title`;
-// any other mode closes it.
-void MessageWindow(Ui& ui, int mode, std::string_view title = {});
+// The message window (kMessageWindow, in the dialog slot) with `title`, and
+// closing it again.
+void OpenMessageWindow(Ui& ui, std::string_view title);
+void CloseMessageWindow(Ui& ui);
+
+// The small window titled "Error" (kErrorBoxWindow, in the error slot) in
+// which the error trap and several screens show messages from row 15, column
+// 25 on; closing it puts back what it covered.
+void OpenErrorBox(Ui& ui);
+void CloseErrorBox(Ui& ui);
 
 // Lets the user type up to 26 characters at (row, column) in the colour in
 // force; Enter or Esc ends. `text` gets what was typed, upper-cased. Unless

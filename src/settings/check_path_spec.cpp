@@ -1,10 +1,7 @@
 #include "settings/check_path_spec.h"
 
-#include "platform/dos_fs.h"
 #include "screen/primitives.h"
 #include "screen/prompts.h"
-#include "shell/error_box.h"
-#include "shell/state.h"
 #include "text/fields.h"
 
 namespace kw::settings {
@@ -71,24 +68,23 @@ PathSpecSplit SplitPathSpec(std::string_view typed, bool isInput, const PathChec
   return out;
 }
 
-void CheckPathSpec(shell::AppState& state, std::string& spec, std::string& path, std::int16_t& result, int row) {
-  platform::DosFileSystem* dos = &state.services.files;
-  const PathChecks checks{[dos](char letter) { return dos->DriveCheck(letter); },
-                          [dos](const std::string& name) { return dos->DirectoryCheck(name); }};
+void CheckPathSpec(screen::Ui& ui, platform::DosFileSystem& dos, std::string& spec, std::string& path,
+                   std::int16_t& result, int row) {
+  const PathChecks checks{[&dos](char letter) { return dos.DriveCheck(letter); },
+                          [&dos](const std::string& name) { return dos.DirectoryCheck(name); }};
   const PathSpecSplit split = SplitPathSpec(spec, row == kInputSpecRow, checks);
   spec = split.spec;
   path = split.path;
 
-  screen::Ui& ui = state.ui;
   if (split.driveAnswer != 0 || split.directoryAnswer != 0) {
-    shell::ErrorBox(ui, 1);
+    screen::OpenErrorBox(ui);
     const char* message = split.driveAnswer == 3                           ? "  Invalid drive"
                           : split.driveAnswer != 0                      ? "   Drive not ready"
                                                                                 : "Directory not found";
     ui.screen.ShowCursor(false);
-    screen::PutText(ui, message, 15, 30, screen::MakeAttribute(15, 2));
+    screen::PutText(ui, message, 15, 30, screen::Attribute(screen::ColourRole::kValue));
     screen::WaitForKey(ui);
-    shell::ErrorBox(ui, 2);
+    screen::CloseErrorBox(ui);
     result = -1;
     return;
   }
@@ -96,7 +92,7 @@ void CheckPathSpec(shell::AppState& state, std::string& spec, std::string& path,
   // The value is shown in its 26 columns; a longer one is cut there, so that
   // nothing is written outside the window.
   const std::string& shown = row == kInputSpecRow ? split.spec : split.path;
-  screen::PutText(ui, text::FixedField(shown, kValueWidth), row, kValueColumn, screen::MakeAttribute(15, 2));
+  screen::PutText(ui, text::FixedField(shown, kValueWidth), row, kValueColumn, screen::Attribute(screen::ColourRole::kValue));
 }
 
 }  // namespace kw::settings

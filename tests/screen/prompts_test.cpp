@@ -75,12 +75,12 @@ TEST_F(PromptsTest, WaitForKeyTakesOneKeyWholeAndHidesTheCursor) {
 TEST_F(PromptsTest, MessageWindowOpensInTheDialogSlotAndCloses) {
   ClearScreen(ui, 0x37);
   const platform::Screen before = fake.screen;
-  MessageWindow(ui, 1, "Converting file(s)");
+  OpenMessageWindow(ui, "Converting file(s)");
   EXPECT_EQ(TextRow(fake.screen, 12, 31, 48), "Converting file(s)");
   EXPECT_TRUE(ui.dialogOpen);
   ASSERT_TRUE(ui.saveBuffer);
   EXPECT_EQ((*ui.saveBuffer)[2001], 0x3720);  // the cell at row 12, column 19
-  MessageWindow(ui, 2);
+  CloseMessageWindow(ui);
   EXPECT_EQ(kw::test::CellDiff(before, fake.screen), "");
   EXPECT_FALSE(ui.dialogOpen);
 }
