@@ -1,5 +1,7 @@
 #include "screen/colours.h"
 
+#include <iterator>
+
 namespace kw::screen {
 
 namespace {
@@ -31,10 +33,8 @@ std::uint8_t MakeAttribute(int fg, int bg) {
   return static_cast<std::uint8_t>(a);
 }
 
-Colour ColourOf(ColourRole role) { return kRoleColours[static_cast<std::size_t>(role)]; }
-
 std::uint8_t Attribute(ColourRole role) {
-  const Colour c = ColourOf(role);
+  const Colour c = kRoleColours[static_cast<std::size_t>(role)];
   return MakeAttribute(c.fg, c.bg);
 }
 

@@ -29,8 +29,6 @@ struct Colour {
   int bg = 0;
 };
 
-// The foreground and background of a role.
-Colour ColourOf(ColourRole role);
 // MakeAttribute of the role's colour.
 std::uint8_t Attribute(ColourRole role);
 // Sets the colour in force (what EditField types in) to the role's colour.

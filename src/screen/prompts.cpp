@@ -22,8 +22,6 @@ void HideCursor(Ui& ui) { ui.screen.ShowCursor(false); }
 
 }  // namespace
 
-int CharCode(std::string_view text) { return text.empty() ? 0 : static_cast<unsigned char>(text.front()); }
-
 bool IsExtendedKey(std::string_view key) { return key.size() == 2 && key.front() == '\0'; }
 
 int KeyCode(std::string_view key) { return key.empty() ? 0 : static_cast<unsigned char>(key.back()); }

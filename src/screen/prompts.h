@@ -22,8 +22,6 @@ inline constexpr int kKeyEnter = 13;
 inline constexpr int kKeyEsc = 27;
 inline constexpr int kKeyBackspace = 8;
 
-// The code (0 to 255) of the first character of `text`; 0 when it is empty.
-int CharCode(std::string_view text);
 // True for an extended key: a NUL followed by its scan code.
 bool IsExtendedKey(std::string_view key);
 // The code the main loop dispatches on: that of the key's last character, so

@@ -1,6 +1,8 @@
 #include "settings/help.h"
 
-#include "screen/toolkit.h"
+#include "screen/primitives.h"
+#include "screen/prompts.h"
+#include "screen/window.h"
 
 namespace kw::settings {
 

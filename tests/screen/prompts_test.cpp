@@ -18,16 +18,6 @@ class PromptsTest : public ::testing::Test {
   Ui ui{fake.screen, fake.keyboard, fake.speaker};
 };
 
-TEST(CharCodeTest, Table) {
-  EXPECT_EQ(CharCode(""), 0);
-  EXPECT_EQ(CharCode(std::string("\0H", 2)), 0);
-  EXPECT_EQ(CharCode("A"), 65);
-  EXPECT_EQ(CharCode("AB"), 65);
-  EXPECT_EQ(CharCode("\x1b"), 27);
-  EXPECT_EQ(CharCode("\xFF"), 255);
-  EXPECT_EQ(CharCode("\x80z"), 128);
-}
-
 TEST(KeyCodeTest, ExtendedKeysGiveTheirScanCode) {
   EXPECT_EQ(KeyCode(kw::test::kF1), 59);
   EXPECT_EQ(KeyCode(kw::test::kAltT), 20);
