@@ -68,11 +68,12 @@ PathSpecSplit SplitPathSpec(std::string_view typed, bool isInput, const PathChec
   return out;
 }
 
-void CheckPathSpec(screen::Ui& ui, platform::DosFileSystem& dos, std::string& spec, std::string& path,
-                   std::int16_t& result, int row) {
+bool CheckPathSpec(screen::Ui& ui, platform::DosFileSystem& dos, std::string& spec, std::string& path,
+                   PathField field) {
+  const bool isInput = field == PathField::kInputSpec;
   const PathChecks checks{[&dos](char letter) { return dos.DriveCheck(letter); },
                           [&dos](const std::string& name) { return dos.DirectoryCheck(name); }};
-  const PathSpecSplit split = SplitPathSpec(spec, row == kInputSpecRow, checks);
+  const PathSpecSplit split = SplitPathSpec(spec, isInput, checks);
   spec = split.spec;
   path = split.path;
 
@@ -85,14 +86,14 @@ void CheckPathSpec(screen::Ui& ui, platform::DosFileSystem& dos, std::string& sp
     screen::PutText(ui, message, 15, 30, screen::Attribute(screen::ColourRole::kValue));
     screen::WaitForKey(ui);
     screen::CloseErrorBox(ui);
-    result = -1;
-    return;
+    return false;
   }
-  result = 0;
   // The value is shown in its 26 columns; a longer one is cut there, so that
   // nothing is written outside the window.
-  const std::string& shown = row == kInputSpecRow ? split.spec : split.path;
-  screen::PutText(ui, text::FixedField(shown, kValueWidth), row, kValueColumn, screen::Attribute(screen::ColourRole::kValue));
+  const std::string& shown = isInput ? split.spec : split.path;
+  screen::PutText(ui, text::FixedField(shown, kValueWidth), isInput ? kInputSpecRow : kOutputPathRow, kValueColumn,
+                  screen::Attribute(screen::ColourRole::kValue));
+  return true;
 }
 
 }  // namespace kw::settings

@@ -31,8 +31,8 @@ void DrawLayout(screen::Ui& ui, const Paths& paths) {
   screen::PutText(ui, "I", 12, 20, key);
   screen::PutText(ui, "O", 13, 20, key);
   screen::PutText(ui, "Esc", 16, 16, key);
-  ShowValue(ui, paths.inputSpec, 9);
-  ShowValue(ui, paths.outputPath.empty() ? std::string("Current Directory") : paths.outputPath, 10);
+  ShowValue(ui, paths.inputSpec, kInputSpecRow);
+  ShowValue(ui, paths.outputPath.empty() ? std::string("Current Directory") : paths.outputPath, kOutputPathRow);
 }
 
 }  // namespace
@@ -52,20 +52,16 @@ int ShowFilePaths(screen::Ui& ui, platform::DosFileSystem& dos, Paths& paths) {
       const std::string before = paths.inputSpec;
       screen::EditField(ui, 12, kEditColumn, paths.inputSpec);
       std::string path;
-      std::int16_t result = 0;
-      CheckPathSpec(ui, dos, paths.inputSpec, path, result, kInputSpecRow);
-      if (result == 0) paths.inputPath = path;
+      if (CheckPathSpec(ui, dos, paths.inputSpec, path, PathField::kInputSpec)) paths.inputPath = path;
       if (paths.inputSpec != before) rescanFlag = 1;
     } else if (code == 'O') {
       std::string typed;
       screen::EditField(ui, 13, kEditColumn, typed);
       if (typed.empty()) {
         paths.outputPath.clear();
-        screen::PutText(ui, "Current Directory        ", 10, kValueColumn, screen::Attribute(screen::ColourRole::kValue));
+        screen::PutText(ui, "Current Directory        ", kOutputPathRow, kValueColumn, screen::Attribute(screen::ColourRole::kValue));
       } else {
-        std::int16_t result = 0;
-        CheckPathSpec(ui, dos, typed, typed, result, kOutputPathRow);
-        if (result == 0) paths.outputPath = typed;
+        if (CheckPathSpec(ui, dos, typed, typed, PathField::kOutputPath)) paths.outputPath = typed;
       }
     }
     screen::SetColour(ui, screen::ColourRole::kValue);
