@@ -166,7 +166,8 @@ void BM_FetchHugeFolder(benchmark::State& st) {
   Folder folder(100000);
   Program p(folder.path);
   for (auto _ : st) {
-    const kw::files::FetchResult got = kw::files::DIRFETCH(p.dos, "*.*", std::string(1, '\0'), *p.state.fileList.fileTable);
+    const kw::files::FetchResult got =
+        kw::files::DIRFETCH(p.dos, "*.*", std::string(1, '\0'), *p.state.fileList.fileTable);
     if (got.count != kw::files::kMaxFiles || got.status != kw::files::kFetchTableFull) {
       st.SkipWithError("the search did not stop at the full table");
       break;
@@ -191,7 +192,8 @@ void BM_OpenByAlias(benchmark::State& st) {
   int i = 0;
   for (auto _ : st) {
     i = i % s.fileList.fileCount + 1;
-    kw::platform::File f = p.dos.Open((*s.fileList.fileTable)[static_cast<std::size_t>(i)].name, kw::platform::File::Mode::kRead);
+    const std::string& name = (*s.fileList.fileTable)[static_cast<std::size_t>(i)].name;
+    kw::platform::File f = p.dos.Open(name, kw::platform::File::Mode::kRead);
     benchmark::DoNotOptimize(f.IsOpen());
   }
 }

@@ -27,7 +27,9 @@ std::string TwoDigits(int n) {
 void Beep(screen::Ui& ui) { ui.speaker.Tone(100, 2); }
 
 // Takes the highlight off the cursor row before the cursor moves.
-void RedrawNormal(screen::Ui& ui, const FileList& list) { DrawFileRow(ui, list, list.cursorIndex, screen::ColourRole::kPanel); }
+void RedrawNormal(screen::Ui& ui, const FileList& list) {
+  DrawFileRow(ui, list, list.cursorIndex, screen::ColourRole::kPanel);
+}
 
 }  // namespace
 

@@ -59,7 +59,8 @@ int ShowFilePaths(screen::Ui& ui, platform::DosFileSystem& dos, Paths& paths) {
       screen::EditField(ui, 13, kEditColumn, typed);
       if (typed.empty()) {
         paths.outputPath.clear();
-        screen::PutText(ui, "Current Directory        ", kOutputPathRow, kValueColumn, screen::Attribute(screen::ColourRole::kValue));
+        screen::PutText(ui, "Current Directory        ", kOutputPathRow, kValueColumn,
+                        screen::Attribute(screen::ColourRole::kValue));
       } else {
         if (CheckPathSpec(ui, dos, typed, typed, PathField::kOutputPath)) paths.outputPath = typed;
       }

@@ -50,6 +50,14 @@ trap 'exit 1' INT TERM HUP
 # tmux on the private server.
 kw_tmux() { tmux -u -L "$KW_SOCKET" -f /dev/null "$@"; }
 
+# Ends the private server before the next kw_start. A server that is still
+# shutting down may take the next session with it, so the next one gets a
+# socket of its own.
+kw_stop() {
+  kw_tmux kill-server >/dev/null 2>&1
+  KW_SOCKET="kw-$KW_TEST-$$-$RANDOM"
+}
+
 # kw_start WIDTH HEIGHT COMMAND [TERM]: starts COMMAND (a shell command line)
 # in the temp folder in a detached WIDTH x HEIGHT pane. When it ends, the
 # pane shows "EXITED <status>" and whether the terminal modes came back as

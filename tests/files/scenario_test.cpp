@@ -40,7 +40,8 @@ class FileScenario : public ::testing::Test {
   // Records (listTop, listBottom, cursorIndex, taggedCount) before every key.
   void Track() {
     f.fake.keyboard.beforeRead = [this](int) {
-      positions.push_back({state.fileList.listTop, state.fileList.listBottom, state.fileList.cursorIndex, state.fileList.taggedCount});
+      const files::FileList& list = state.fileList;
+      positions.push_back({list.listTop, list.listBottom, list.cursorIndex, list.taggedCount});
     };
   }
   struct Pos {

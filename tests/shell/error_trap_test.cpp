@@ -40,7 +40,8 @@ class ErrorTrapTest : public ScenarioTest {
     EXPECT_EQ(state.fileList.listTop, 1);
     EXPECT_EQ(state.fileList.cursorIndex, 1);
     EXPECT_EQ(state.fileList.listBottom, std::min<int>(19, state.fileList.fileCount));
-    for (int i = 1; i <= state.fileList.fileCount; ++i) EXPECT_EQ((*state.fileList.fileTable)[static_cast<std::size_t>(i)].tag, ' ') << i;
+    const files::FileList& list = state.fileList;
+    for (int i = 1; i <= list.fileCount; ++i) EXPECT_EQ((*list.fileTable)[static_cast<std::size_t>(i)].tag, ' ') << i;
     EXPECT_FALSE(state.quitRequested);
   }
 };
