@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "files/dirfetch.h"
 #include "files/file_list.h"
 #include "files/file_table.h"
 #include "files/scan.h"
@@ -81,16 +82,16 @@ void BM_ScanSortDraw(benchmark::State& st) {
   Program p(folder.path);
   for (auto _ : st) {
     kw::shell::AppState& s = p.state;
-    s.fileCount = kw::files::ScanDirectory(s, "*.*");
-    kw::files::SortFiles(*s.fileTable, s.fileCount, 1);
-    s.listTop = 1;
-    s.listBottom = kw::files::MinOf(19, s.fileCount);
-    s.cursorIndex = 1;
-    kw::files::ClearTags(s, s.fileCount);
-    kw::files::DrawFileList(s);
+    s.fileList.fileCount = kw::files::ScanDirectory(s.ui, p.dos, s.fileList, "*.*");
+    kw::files::SortFiles(*s.fileList.fileTable, s.fileList.fileCount, 1);
+    s.fileList.listTop = 1;
+    s.fileList.listBottom = kw::files::MinOf(19, s.fileList.fileCount);
+    s.fileList.cursorIndex = 1;
+    kw::files::ClearTags(s.fileList, s.fileList.fileCount);
+    kw::files::DrawFileList(s.ui, s.fileList);
     benchmark::DoNotOptimize(p.screen.At(4, 37));
   }
-  st.counters["entries"] = p.state.fileCount;
+  st.counters["entries"] = p.state.fileList.fileCount;
 }
 BENCHMARK(BM_ScanSortDraw)->Arg(1001)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -99,17 +100,17 @@ void BM_SortByExtensionAndDraw(benchmark::State& st) {
   Folder folder(1001);
   Program p(folder.path);
   kw::shell::AppState& s = p.state;
-  s.fileCount = kw::files::ScanDirectory(s, "*.*");
-  s.listTop = 1;
-  s.listBottom = kw::files::MinOf(19, s.fileCount);
-  const auto scanned = *s.fileTable;
+  s.fileList.fileCount = kw::files::ScanDirectory(s.ui, p.dos, s.fileList, "*.*");
+  s.fileList.listTop = 1;
+  s.fileList.listBottom = kw::files::MinOf(19, s.fileList.fileCount);
+  const auto scanned = *s.fileList.fileTable;
   for (auto _ : st) {
     st.PauseTiming();
-    *s.fileTable = scanned;
-    kw::files::SortFiles(*s.fileTable, s.fileCount, 1);
+    *s.fileList.fileTable = scanned;
+    kw::files::SortFiles(*s.fileList.fileTable, s.fileList.fileCount, 1);
     st.ResumeTiming();
-    kw::files::SortFiles(*s.fileTable, s.fileCount, 10);
-    kw::files::DrawFileList(s);
+    kw::files::SortFiles(*s.fileList.fileTable, s.fileList.fileCount, 10);
+    kw::files::DrawFileList(s.ui, s.fileList);
   }
 }
 BENCHMARK(BM_SortByExtensionAndDraw)->Unit(benchmark::kMicrosecond);
@@ -119,15 +120,15 @@ void BM_PageDown(benchmark::State& st) {
   Folder folder(1001);
   Program p(folder.path);
   kw::shell::AppState& s = p.state;
-  s.fileCount = kw::files::ScanDirectory(s, "*.*");
+  s.fileList.fileCount = kw::files::ScanDirectory(s.ui, p.dos, s.fileList, "*.*");
   for (auto _ : st) {
-    if (s.cursorIndex == s.fileCount || s.listBottom == 0) {
-      s.listTop = 1;
-      s.listBottom = kw::files::MinOf(19, s.fileCount);
-      s.cursorIndex = 1;
+    if (s.fileList.cursorIndex == s.fileList.fileCount || s.fileList.listBottom == 0) {
+      s.fileList.listTop = 1;
+      s.fileList.listBottom = kw::files::MinOf(19, s.fileList.fileCount);
+      s.fileList.cursorIndex = 1;
     }
-    kw::files::PageDown(s);
-    kw::files::DrawFileRow(s, s.cursorIndex, 15, 0);
+    kw::files::PageDown(s.ui, s.fileList);
+    kw::files::DrawFileRow(s.ui, s.fileList, s.fileList.cursorIndex, kw::screen::ColourRole::kListCursor);
   }
 }
 BENCHMARK(BM_PageDown)->Unit(benchmark::kMicrosecond);
@@ -140,7 +141,7 @@ namespace {
 void BM_ScanOnly(benchmark::State& st) {
   Folder folder(1001);
   Program p(folder.path);
-  for (auto _ : st) benchmark::DoNotOptimize(kw::files::ScanDirectory(p.state, "*.*"));
+  for (auto _ : st) benchmark::DoNotOptimize(kw::files::ScanDirectory(p.state.ui, p.dos, p.state.fileList, "*.*"));
 }
 BENCHMARK(BM_ScanOnly)->Unit(benchmark::kMillisecond);
 
@@ -148,16 +149,32 @@ void BM_SortByName(benchmark::State& st) {
   Folder folder(1001);
   Program p(folder.path);
   kw::shell::AppState& s = p.state;
-  s.fileCount = kw::files::ScanDirectory(s, "*.*");
-  const auto scanned = *s.fileTable;
+  s.fileList.fileCount = kw::files::ScanDirectory(s.ui, p.dos, s.fileList, "*.*");
+  const auto scanned = *s.fileList.fileTable;
   for (auto _ : st) {
     st.PauseTiming();
-    *s.fileTable = scanned;
+    *s.fileList.fileTable = scanned;
     st.ResumeTiming();
-    kw::files::SortFiles(*s.fileTable, s.fileCount, 1);
+    kw::files::SortFiles(*s.fileList.fileTable, s.fileList.fileCount, 1);
   }
 }
 BENCHMARK(BM_SortByName)->Unit(benchmark::kMillisecond);
+
+// The search over a folder of 100,000 long names (each one needs an alias):
+// it stops when the table is full, however large the folder.
+void BM_FetchHugeFolder(benchmark::State& st) {
+  Folder folder(100000);
+  Program p(folder.path);
+  for (auto _ : st) {
+    const kw::files::FetchResult got =
+        kw::files::DIRFETCH(p.dos, "*.*", std::string(1, '\0'), *p.state.fileList.fileTable);
+    if (got.count != kw::files::kMaxFiles || got.status != kw::files::kFetchTableFull) {
+      st.SkipWithError("the search did not stop at the full table");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_FetchHugeFolder)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -171,11 +188,12 @@ void BM_OpenByAlias(benchmark::State& st) {
   ::utimensat(AT_FDCWD, folder.path.c_str(), old, 0);
   Program p(folder.path);
   kw::shell::AppState& s = p.state;
-  s.fileCount = kw::files::ScanDirectory(s, "*.GED");
+  s.fileList.fileCount = kw::files::ScanDirectory(s.ui, p.dos, s.fileList, "*.GED");
   int i = 0;
   for (auto _ : st) {
-    i = i % s.fileCount + 1;
-    kw::platform::File f = p.dos.Open((*s.fileTable)[static_cast<std::size_t>(i)].name, kw::platform::File::Mode::kRead);
+    i = i % s.fileList.fileCount + 1;
+    const std::string& name = (*s.fileList.fileTable)[static_cast<std::size_t>(i)].name;
+    kw::platform::File f = p.dos.Open(name, kw::platform::File::Mode::kRead);
     benchmark::DoNotOptimize(f.IsOpen());
   }
 }

@@ -42,14 +42,14 @@ void UnpackDirectoryEntry(const platform::DosTransferArea& area, FileEntry& entr
   entry.attribute = area[21];
 }
 
-void DIRFETCH(platform::DosFileSystem& fs, const std::string& spec, const std::string& attributeMask,
-              FileTable& table, std::int16_t& count, std::int16_t& status) {
+FetchResult DIRFETCH(platform::DosFileSystem& fs, const std::string& spec, const std::string& attributeMask,
+                     FileTable& table) {
   platform::DosTransferArea area{};
   platform::DosDirectorySearch search(fs);
   const int mask = attributeMask.empty() ? 0 : static_cast<unsigned char>(attributeMask[0]);
-  count = 0;
-  status = static_cast<std::int16_t>(search.FindFirst(spec, mask, area));
-  if (status != 0) return;
+  std::int16_t count = 0;
+  std::int16_t status = static_cast<std::int16_t>(search.FindFirst(spec, mask, area));
+  if (status != 0) return {count, status};
   do {
     if (count > 0) status = static_cast<std::int16_t>(search.FindNext(area));
     if (status == 0) {
@@ -62,6 +62,7 @@ void DIRFETCH(platform::DosFileSystem& fs, const std::string& spec, const std::s
     }
   } while (status == 0);
   if (status == platform::doserr::kNoMoreFiles) status = kFetchDone;
+  return {count, status};
 }
 
 }  // namespace kw::files

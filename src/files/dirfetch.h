@@ -15,13 +15,20 @@ namespace kw::files {
 inline constexpr std::int16_t kFetchDone = 0;
 inline constexpr std::int16_t kFetchTableFull = -1;
 
+// What a search found: the number of entries stored (at most 1,001), and
+// kFetchDone when the search ended normally, the DOS error code when its
+// first step failed, kFetchTableFull when the table filled up before the
+// search ended.
+struct FetchResult {
+  std::int16_t count = 0;
+  std::int16_t status = kFetchDone;
+};
+
 // Runs the search for `spec` with the search attribute given as the code of
 // the one character of `attributeMask` (code 0: ordinary files), storing the
-// entries in rows 1.. of `table`. `count` gets the number stored (at most
-// 1,001); `status` 0 when the search ended normally, the DOS error code when
-// its first step failed, -1 when the table filled up before the search ended.
-void DIRFETCH(platform::DosFileSystem& fs, const std::string& spec, const std::string& attributeMask,
-              FileTable& table, std::int16_t& count, std::int16_t& status);
+// entries in rows 1.. of `table`.
+FetchResult DIRFETCH(platform::DosFileSystem& fs, const std::string& spec, const std::string& attributeMask,
+                     FileTable& table);
 
 // The name as the file table holds it: with a dot, the stem padded with
 // spaces or cut to 8 characters followed by the rest from the dot on

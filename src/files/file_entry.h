@@ -1,5 +1,6 @@
 #pragma once
-// One row of the file table, and the table itself.
+// One row of the file table, the table itself, and the list of it the
+// program shows.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -27,5 +28,16 @@ struct FileEntry {
 };
 
 using FileTable = std::array<FileEntry, kTableRows>;
+
+// The file list: the table, rows 1..fileCount in use, the rows shown
+// (listTop..listBottom, 0 when none), the cursor row and the number tagged.
+struct FileList {
+  std::unique_ptr<FileTable> fileTable = std::make_unique<FileTable>();
+  std::int16_t fileCount = 0;
+  std::int16_t listTop = 1;
+  std::int16_t listBottom = 0;
+  std::int16_t cursorIndex = 1;
+  std::int16_t taggedCount = 0;
+};
 
 }  // namespace kw::files

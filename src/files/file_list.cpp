@@ -5,7 +5,6 @@
 
 #include "files/file_table.h"
 #include "screen/primitives.h"
-#include "shell/state.h"
 #include "text/template.h"
 
 namespace kw::files {
@@ -25,10 +24,12 @@ std::string TwoDigits(int n) {
   return buf;
 }
 
-void Beep(shell::AppState& state) { state.ui.speaker.Tone(100, 2); }
+void Beep(screen::Ui& ui) { ui.speaker.Tone(100, 2); }
 
 // Takes the highlight off the cursor row before the cursor moves.
-void RedrawNormal(shell::AppState& state) { DrawFileRow(state, state.cursorIndex, 7, 2); }
+void RedrawNormal(screen::Ui& ui, const FileList& list) {
+  DrawFileRow(ui, list, list.cursorIndex, screen::ColourRole::kPanel);
+}
 
 }  // namespace
 
@@ -45,81 +46,81 @@ std::string FormatFileRow(const FileEntry& e) {
                                                  hour12, minute, ap});
 }
 
-void DrawFileRow(shell::AppState& state, int index, int fg, int bg) {
-  if (index < 1 || index > std::min<int>(state.fileCount, kMaxFiles)) return;
-  const int row = index - state.listTop + kFirstRow;
+void DrawFileRow(screen::Ui& ui, const FileList& list, int index, screen::ColourRole colour) {
+  if (index < 1 || index > std::min<int>(list.fileCount, kMaxFiles)) return;
+  const int row = index - list.listTop + kFirstRow;
   if (row < kFirstRow || row > kLastRow) return;
-  state.ui.screen.ShowCursor(false);
+  ui.screen.ShowCursor(false);
   // A size too wide for its field moves the rest of the row right; what then
   // passes the list area's last column is cut, so the window frame and the
   // screen beside it are never written over.
-  std::string text = FormatFileRow((*state.fileTable)[static_cast<std::size_t>(index)]);
+  std::string text = FormatFileRow((*list.fileTable)[static_cast<std::size_t>(index)]);
   if (text.size() > kRowWidth) text.resize(kRowWidth);
-  screen::PutText(state.ui, text, row, kLeft, screen::MakeAttribute(fg, bg));
+  screen::PutText(ui, text, row, kLeft, screen::Attribute(colour));
 }
 
-void DrawFileList(shell::AppState& state) {
-  if (state.listBottom == 0) return;
-  for (int i = state.listTop; i <= state.listBottom; ++i) DrawFileRow(state, i, 7, 2);
+void DrawFileList(screen::Ui& ui, const FileList& list) {
+  if (list.listBottom == 0) return;
+  for (int i = list.listTop; i <= list.listBottom; ++i) DrawFileRow(ui, list, i, screen::ColourRole::kPanel);
 }
 
-void CursorUp(shell::AppState& state) {
-  if (state.cursorIndex > state.listTop) {
-    RedrawNormal(state);
-    --state.cursorIndex;
-  } else if (state.listTop == 1) {
-    Beep(state);
+void CursorUp(screen::Ui& ui, FileList& list) {
+  if (list.cursorIndex > list.listTop) {
+    RedrawNormal(ui, list);
+    --list.cursorIndex;
+  } else if (list.listTop == 1) {
+    Beep(ui);
   } else {
-    RedrawNormal(state);
-    screen::ScrollRegionDown(state.ui, kFirstRow, kLeft, kLastRow, kScrollRight, 1);
-    --state.cursorIndex;
-    --state.listTop;
-    --state.listBottom;
+    RedrawNormal(ui, list);
+    screen::ScrollRegionDown(ui, kFirstRow, kLeft, kLastRow, kScrollRight, 1);
+    --list.cursorIndex;
+    --list.listTop;
+    --list.listBottom;
   }
 }
 
-void CursorDown(shell::AppState& state) {
-  if (state.cursorIndex < state.listBottom) {
-    RedrawNormal(state);
-    ++state.cursorIndex;
-  } else if (state.listBottom == state.fileCount) {
-    Beep(state);
+void CursorDown(screen::Ui& ui, FileList& list) {
+  if (list.cursorIndex < list.listBottom) {
+    RedrawNormal(ui, list);
+    ++list.cursorIndex;
+  } else if (list.listBottom == list.fileCount) {
+    Beep(ui);
   } else {
-    RedrawNormal(state);
-    screen::ScrollRegionUp(state.ui, kFirstRow, kLeft, kLastRow, kScrollRight, 1);
-    ++state.cursorIndex;
-    ++state.listTop;
-    ++state.listBottom;
+    RedrawNormal(ui, list);
+    screen::ScrollRegionUp(ui, kFirstRow, kLeft, kLastRow, kScrollRight, 1);
+    ++list.cursorIndex;
+    ++list.listTop;
+    ++list.listBottom;
   }
 }
 
-void PageUp(shell::AppState& state) {
-  if (state.cursorIndex == 1) {
-    Beep(state);
-  } else if (state.listTop == 1) {
-    RedrawNormal(state);
-    state.cursorIndex = 1;
-  } else if (state.fileCount > kListRows) {
-    const int offset = state.cursorIndex - state.listTop;
-    state.listTop = MaxOf(static_cast<std::int16_t>(state.listTop - kListRows), 1);
-    state.listBottom = static_cast<std::int16_t>(state.listTop + kListRows - 1);
-    state.cursorIndex = static_cast<std::int16_t>(state.listTop + offset);
-    DrawFileList(state);
+void PageUp(screen::Ui& ui, FileList& list) {
+  if (list.cursorIndex == 1) {
+    Beep(ui);
+  } else if (list.listTop == 1) {
+    RedrawNormal(ui, list);
+    list.cursorIndex = 1;
+  } else if (list.fileCount > kListRows) {
+    const int offset = list.cursorIndex - list.listTop;
+    list.listTop = MaxOf(static_cast<std::int16_t>(list.listTop - kListRows), 1);
+    list.listBottom = static_cast<std::int16_t>(list.listTop + kListRows - 1);
+    list.cursorIndex = static_cast<std::int16_t>(list.listTop + offset);
+    DrawFileList(ui, list);
   }
 }
 
-void PageDown(shell::AppState& state) {
-  if (state.cursorIndex == state.fileCount) {
-    Beep(state);
-  } else if (state.listBottom == state.fileCount) {
-    RedrawNormal(state);
-    state.cursorIndex = state.fileCount;
-  } else if (state.fileCount > kListRows) {
-    const int offset = state.cursorIndex - state.listTop;
-    state.listBottom = MinOf(static_cast<std::int16_t>(state.listBottom + kListRows), state.fileCount);
-    state.listTop = static_cast<std::int16_t>(state.listBottom - (kListRows - 1));
-    state.cursorIndex = static_cast<std::int16_t>(state.listTop + offset);
-    DrawFileList(state);
+void PageDown(screen::Ui& ui, FileList& list) {
+  if (list.cursorIndex == list.fileCount) {
+    Beep(ui);
+  } else if (list.listBottom == list.fileCount) {
+    RedrawNormal(ui, list);
+    list.cursorIndex = list.fileCount;
+  } else if (list.fileCount > kListRows) {
+    const int offset = list.cursorIndex - list.listTop;
+    list.listBottom = MinOf(static_cast<std::int16_t>(list.listBottom + kListRows), list.fileCount);
+    list.listTop = static_cast<std::int16_t>(list.listBottom - (kListRows - 1));
+    list.cursorIndex = static_cast<std::int16_t>(list.listTop + offset);
+    DrawFileList(ui, list);
   }
 }
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "files/file_entry.h"
-
-namespace kw::shell { struct AppState; }
+#include "screen/colours.h"
+#include "screen/ui.h"
 
 namespace kw::files {
 
@@ -14,16 +14,17 @@ inline constexpr const char* kFileRowTemplate = "! \\      \\ \\ \\  #######   #
 // more when the size does not fit its 7 places).
 std::string FormatFileRow(const FileEntry& entry);
 
-// Draws rows listTop..listBottom in 7 on 2 from screen row 4 (nothing when
+// Draws rows listTop..listBottom in the panel colour from screen row 4 (nothing when
 // listBottom is 0).
-void DrawFileList(shell::AppState& state);
-// Draws table row `index` at screen row index - listTop + 4 in fg on bg.
-void DrawFileRow(shell::AppState& state, int index, int fg, int bg);
+void DrawFileList(screen::Ui& ui, const FileList& list);
+// Draws table row `index` at screen row index - listTop + 4 in `colour`
+// (kPanel, or kListCursor for the cursor row).
+void DrawFileRow(screen::Ui& ui, const FileList& list, int index, screen::ColourRole colour);
 
 // The navigation keys; the main loop calls them only when fileCount > 0.
-void CursorUp(shell::AppState& state);
-void CursorDown(shell::AppState& state);
-void PageUp(shell::AppState& state);
-void PageDown(shell::AppState& state);
+void CursorUp(screen::Ui& ui, FileList& list);
+void CursorDown(screen::Ui& ui, FileList& list);
+void PageUp(screen::Ui& ui, FileList& list);
+void PageDown(screen::Ui& ui, FileList& list);
 
 }  // namespace kw::files

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "screen/primitives.h"
-#include "shell/state.h"
 
 namespace kw::files {
 
@@ -23,17 +22,17 @@ std::string_view SortKey(const std::string& name, int keyPosition) {
 int ClampRows(int n) { return std::clamp(n, 0, kMaxFiles); }
 
 // Writes the tag of every visible row in column 35, 7 on 2.
-void RedrawTagColumn(shell::AppState& state) {
-  const std::uint8_t colour = screen::MakeAttribute(7, 2);
-  const int bottom = std::min<int>(state.listBottom, ClampRows(state.fileCount));
-  for (int i = std::max<int>(state.listTop, 1); i <= bottom; ++i) {
-    const char tag = (*state.fileTable)[static_cast<std::size_t>(i)].tag;
-    screen::PutText(state.ui, std::string_view(&tag, 1), i - state.listTop + 4, 35, colour);
+void RedrawTagColumn(screen::Ui& ui, const FileList& list) {
+  const std::uint8_t colour = screen::Attribute(screen::ColourRole::kPanel);
+  const int bottom = std::min<int>(list.listBottom, ClampRows(list.fileCount));
+  for (int i = std::max<int>(list.listTop, 1); i <= bottom; ++i) {
+    const char tag = (*list.fileTable)[static_cast<std::size_t>(i)].tag;
+    screen::PutText(ui, std::string_view(&tag, 1), i - list.listTop + 4, 35, colour);
   }
 }
 
-bool ValidCursor(const shell::AppState& state) {
-  return state.cursorIndex >= 1 && state.cursorIndex <= ClampRows(state.fileCount);
+bool ValidCursor(const FileList& list) {
+  return list.cursorIndex >= 1 && list.cursorIndex <= ClampRows(list.fileCount);
 }
 
 }  // namespace
@@ -78,46 +77,46 @@ void SortFiles(FileTable& table, int n, int keyPosition) {
   for (int i = 1; i <= n; ++i) table[static_cast<std::size_t>(i)] = std::move(rows[static_cast<std::size_t>(i - 1)]);
 }
 
-void TagFiles(shell::AppState& state, int first, int last) {
-  if (!ValidCursor(state)) return;
-  FileTable& table = *state.fileTable;
-  const bool tagging = table[static_cast<std::size_t>(state.cursorIndex)].tag == ' ';
+void TagFiles(screen::Ui& ui, FileList& list, int first, int last) {
+  if (!ValidCursor(list)) return;
+  FileTable& table = *list.fileTable;
+  const bool tagging = table[static_cast<std::size_t>(list.cursorIndex)].tag == ' ';
   const char mark = tagging ? kTagMark : ' ';
   first = std::max(first, 1);
-  last = std::min(last, ClampRows(state.fileCount));
+  last = std::min(last, ClampRows(list.fileCount));
   for (int i = first; i <= last; ++i) {
     FileEntry& e = table[static_cast<std::size_t>(i)];
     if (IsRefusedType(e) || e.tag == mark) continue;
     e.tag = mark;
-    state.taggedCount = static_cast<std::int16_t>(state.taggedCount + (tagging ? 1 : -1));
+    list.taggedCount = static_cast<std::int16_t>(list.taggedCount + (tagging ? 1 : -1));
   }
-  RedrawTagColumn(state);
+  RedrawTagColumn(ui, list);
 }
 
-void TagAllFiles(shell::AppState& state) {
-  if (!ValidCursor(state)) return;
-  FileTable& table = *state.fileTable;
-  if (table[static_cast<std::size_t>(state.cursorIndex)].tag == ' ') {
-    state.taggedCount = 0;
-    for (int i = 1; i <= ClampRows(state.fileCount); ++i) {
+void TagAllFiles(screen::Ui& ui, FileList& list) {
+  if (!ValidCursor(list)) return;
+  FileTable& table = *list.fileTable;
+  if (table[static_cast<std::size_t>(list.cursorIndex)].tag == ' ') {
+    list.taggedCount = 0;
+    for (int i = 1; i <= ClampRows(list.fileCount); ++i) {
       FileEntry& e = table[static_cast<std::size_t>(i)];
       if (IsRefusedType(e)) {
         e.tag = ' ';
         continue;
       }
       e.tag = kTagMark;
-      ++state.taggedCount;
+      ++list.taggedCount;
     }
   } else {
-    ClearTags(state, state.fileCount);
+    ClearTags(list, list.fileCount);
   }
-  RedrawTagColumn(state);
+  RedrawTagColumn(ui, list);
 }
 
-void ClearTags(shell::AppState& state, int n) {
+void ClearTags(FileList& list, int n) {
   n = ClampRows(n);
-  for (int i = 1; i <= n; ++i) (*state.fileTable)[static_cast<std::size_t>(i)].tag = ' ';
-  state.taggedCount = 0;
+  for (int i = 1; i <= n; ++i) (*list.fileTable)[static_cast<std::size_t>(i)].tag = ' ';
+  list.taggedCount = 0;
 }
 
 std::int16_t MinOf(std::int16_t a, std::int16_t b) { return a >= b ? b : a; }

@@ -3,8 +3,7 @@
 #include <cstdint>
 
 #include "files/file_entry.h"
-
-namespace kw::shell { struct AppState; }
+#include "screen/ui.h"
 
 namespace kw::files {
 
@@ -12,11 +11,11 @@ namespace kw::files {
 void SortFiles(FileTable& table, int n, int keyPosition);
 // T: toggles the tags of rows first..last (mode from the cursor entry), then
 // redraws the tag column of the visible rows.
-void TagFiles(shell::AppState& state, int first, int last);
+void TagFiles(screen::Ui& ui, FileList& list, int first, int last);
 // Alt-T: tags every eligible row, or clears all when the cursor entry is tagged.
-void TagAllFiles(shell::AppState& state);
+void TagAllFiles(screen::Ui& ui, FileList& list);
 // Untags rows 1..n; taggedCount becomes 0.
-void ClearTags(shell::AppState& state, int n);
+void ClearTags(FileList& list, int n);
 
 // True for an entry that can never be tagged: the three characters after the
 // first dot, padded to three, are one of EXE, COM, DBF, WK1, OBJ, WK3.

@@ -3,13 +3,16 @@
 #include <cstdint>
 #include <string>
 
-namespace kw::shell { struct AppState; }
+#include "files/file_entry.h"
+#include "platform/dos_fs.h"
+#include "screen/ui.h"
 
 namespace kw::files {
 
-// Fills rows 1.. of the file table with the files matching `spec`, untagged,
-// in the order the search delivers them; reports an empty result in the error
-// box. Returns the new fileCount (0 to 1,001).
-std::int16_t ScanDirectory(shell::AppState& state, const std::string& spec);
+// Fills rows 1.. of the list's table with the files of `dos` matching `spec`,
+// untagged, in the order the search delivers them, and sets fileCount;
+// reports an empty result in the error box. Returns the new fileCount (0 to
+// 1,001).
+std::int16_t ScanDirectory(screen::Ui& ui, platform::DosFileSystem& dos, FileList& list, const std::string& spec);
 
 }  // namespace kw::files

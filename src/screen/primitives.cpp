@@ -1,7 +1,6 @@
 #include "screen/primitives.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace kw::screen {
 
@@ -23,22 +22,22 @@ ScreenSaveBuffer& SaveBuffer(Ui& ui) {
 }
 
 // The rectangle clipped to the screen; empty when nothing of it is on it.
-struct Rect {
+struct Clipped {
   int row1, column1, row2, column2;
   bool Empty() const { return row1 > row2 || column1 > column2; }
 };
 
-Rect Clip(int row1, int column1, int row2, int column2) {
+Clipped Clip(int row1, int column1, int row2, int column2) {
   return {std::max(row1, 1), std::max(column1, 1), std::min(row2, Screen::kRows),
           std::min(column2, Screen::kColumns)};
 }
 
-void BlankRows(Ui& ui, const Rect& r, int fromRow, int toRow, std::uint8_t attribute) {
+void BlankRows(Ui& ui, const Clipped& r, int fromRow, int toRow, std::uint8_t attribute) {
   for (int row = fromRow; row <= toRow; ++row)
     for (int column = r.column1; column <= r.column2; ++column) ui.screen.At(row, column) = Cell{' ', attribute};
 }
 
-void CopyRow(Ui& ui, const Rect& r, int from, int to) {
+void CopyRow(Ui& ui, const Clipped& r, int from, int to) {
   for (int column = r.column1; column <= r.column2; ++column) ui.screen.At(to, column) = ui.screen.At(from, column);
 }
 
@@ -49,14 +48,6 @@ std::uint8_t FillAttribute(Ui& ui, int row1, int column1) {
 }
 
 }  // namespace
-
-std::uint8_t MakeAttribute(int fg, int bg) {
-  int a = (fg & 15) + 16 * (bg & 15);
-  if (fg & 16) a += 128;
-  return static_cast<std::uint8_t>(a);
-}
-
-void SetColour(Ui& ui, int fg, int bg) { ui.currentAttribute = MakeAttribute(fg, bg); }
 
 void PutText(Ui& ui, std::string_view text, int row, int column, std::uint8_t attribute) {
   auto& cells = ui.screen.Cells();
@@ -69,7 +60,7 @@ void PutText(Ui& ui, std::string_view text, int row, int column, std::uint8_t at
 }
 
 void PaintAttribute(Ui& ui, int row1, int column1, int row2, int column2, std::uint8_t attribute) {
-  const Rect r = Clip(row1, column1, row2, column2);
+  const Clipped r = Clip(row1, column1, row2, column2);
   for (int row = r.row1; row <= r.row2; ++row)
     for (int column = r.column1; column <= r.column2; ++column) ui.screen.At(row, column).attr = attribute;
 }
@@ -109,7 +100,7 @@ namespace {
 // rows uncovered, in the attribute of its top-left cell before the scroll.
 void ScrollRegion(Ui& ui, int row1, int column1, int row2, int column2, int lines, bool up) {
   const std::uint8_t fill = FillAttribute(ui, row1, column1);
-  const Rect r = Clip(row1, column1, row2, column2);
+  const Clipped r = Clip(row1, column1, row2, column2);
   if (r.Empty()) return;
   const int height = r.row2 - r.row1 + 1;
   if (lines <= 0 || lines >= height) {

@@ -6,15 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "screen/colours.h"
 #include "screen/ui.h"
 
 namespace kw::screen {
-
-// (fg AND 15) + 16 * (bg AND 15), plus 128 (blink) when fg has the bit of 16.
-std::uint8_t MakeAttribute(int fg, int bg);
-
-// Sets the colour in force (what EditField types in).
-void SetColour(Ui& ui, int fg, int bg);
 
 // Writes `text` (code page 437 bytes) from (row, column) in `attribute`.
 void PutText(Ui& ui, std::string_view text, int row, int column, std::uint8_t attribute);

@@ -22,8 +22,6 @@ void HideCursor(Ui& ui) { ui.screen.ShowCursor(false); }
 
 }  // namespace
 
-int CharCode(std::string_view text) { return text.empty() ? 0 : static_cast<unsigned char>(text.front()); }
-
 bool IsExtendedKey(std::string_view key) { return key.size() == 2 && key.front() == '\0'; }
 
 int KeyCode(std::string_view key) { return key.empty() ? 0 : static_cast<unsigned char>(key.back()); }
@@ -31,7 +29,7 @@ int KeyCode(std::string_view key) { return key.empty() ? 0 : static_cast<unsigne
 void ShowStatusLine(Ui& ui, std::string_view text) {
   ui.screen.SetCursor(25, 1);
   HideCursor(ui);
-  const std::uint8_t colour = MakeAttribute(15, 3);
+  const std::uint8_t colour = Attribute(ColourRole::kStatusLine);
   PutText(ui, text, 25, 1, colour);
   const int length = static_cast<int>(std::min<std::size_t>(text.size(), 1000));
   if (length < kStatusWidth) PutText(ui, std::string(static_cast<std::size_t>(kStatusWidth - length), ' '), 25, 1 + length, colour);
@@ -45,12 +43,13 @@ void WaitForKey(Ui& ui) {
   (void)ui.keyboard.ReadKey();
 }
 
-void MessageWindow(Ui& ui, int mode, std::string_view title) {
-  if (mode == 1)
-    OpenWindow(ui, 13, 17, 22, 58, title, kDialogSlot);
-  else
-    CloseWindow(ui, 13, 17, 22, 58, kDialogSlot);
-}
+void OpenMessageWindow(Ui& ui, std::string_view title) { OpenWindow(ui, kMessageWindow, title); }
+
+void CloseMessageWindow(Ui& ui) { CloseWindow(ui, kMessageWindow); }
+
+void OpenErrorBox(Ui& ui) { OpenWindow(ui, kErrorBoxWindow, "Error"); }
+
+void CloseErrorBox(Ui& ui) { CloseWindow(ui, kErrorBoxWindow); }
 
 void EditField(Ui& ui, int row, int column, std::string& text) {
   text.clear();

@@ -1,5 +1,6 @@
 #pragma once
-// Prompts, key waits, the message window and the one-line field editor.
+// Prompts, key waits, the message window, the error box and the one-line
+// field editor.
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,6 @@ inline constexpr int kKeyEnter = 13;
 inline constexpr int kKeyEsc = 27;
 inline constexpr int kKeyBackspace = 8;
 
-// The code (0 to 255) of the first character of `text`; 0 when it is empty.
-int CharCode(std::string_view text);
 // True for an extended key: a NUL followed by its scan code.
 bool IsExtendedKey(std::string_view key);
 // The code the main loop dispatches on: that of the key's last character, so
@@ -37,9 +36,16 @@ void ShowStatusLine(Ui& ui, std::string_view text);
 // Waits for one key (cursor hidden) and discards it.
 void WaitForKey(Ui& ui);
 
-// Mode 1 opens the message window (13, 17, 22, 58, slot 2001) with `title`;
-// any other mode closes it.
-void MessageWindow(Ui& ui, int mode, std::string_view title = {});
+// The message window (kMessageWindow, in the dialog slot) with `title`, and
+// closing it again.
+void OpenMessageWindow(Ui& ui, std::string_view title);
+void CloseMessageWindow(Ui& ui);
+
+// The small window titled "Error" (kErrorBoxWindow, in the error slot) in
+// which the error trap and several screens show messages from row 15, column
+// 25 on; closing it puts back what it covered.
+void OpenErrorBox(Ui& ui);
+void CloseErrorBox(Ui& ui);
 
 // Lets the user type up to 26 characters at (row, column) in the colour in
 // force; Enter or Esc ends. `text` gets what was typed, upper-cased. Unless

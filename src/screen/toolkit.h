@@ -1,5 +1,6 @@
 #pragma once
 // The whole screen toolkit: primitives, windows, prompts and the field editor.
+#include "screen/colours.h"
 #include "screen/primitives.h"
 #include "screen/prompts.h"
 #include "screen/ui.h"

@@ -18,12 +18,29 @@ inline constexpr int kTitleSlot = 1;
 inline constexpr int kDialogSlot = 2001;
 inline constexpr int kErrorSlot = 3001;
 
-// The inside of a window, as OpenWindow and CloseWindow take it.
-struct WindowRect {
+// A rectangle of the screen by its rows and columns (counted from 1): the
+// inside of a box or a window.
+struct Rect {
   int top = 0;
   int bottom = 0;
   int left = 0;
   int right = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// The frames of DrawBox, in code page 437 line characters.
+enum class FrameStyle : std::int16_t {
+  kBlank = 0,
+  kSingle = 1,
+  kDouble = 2,
+  kDoubleVertical = 3,    // double vertical, single horizontal lines
+  kDoubleHorizontal = 4,  // single vertical, double horizontal lines
+};
+
+// The shadow of DrawBox: none, or a dark strip to the lower left.
+enum class Shadow : std::int16_t {
+  kNone = 0,
+  kLowerLeft = -2,
 };
 
 struct Ui {
@@ -34,13 +51,13 @@ struct Ui {
   platform::Keyboard& keyboard;
   platform::Speaker& speaker;
   std::unique_ptr<ScreenSaveBuffer> saveBuffer;  // allocated at start-up
-  std::int16_t windowFrameStyle = 0;
-  std::int16_t windowShadow = -2;
+  FrameStyle windowFrameStyle = FrameStyle::kBlank;
+  Shadow windowShadow = Shadow::kLowerLeft;
   std::uint8_t currentAttribute = 0x07;  // the colour in force for EditField
 
   // The window that last used the dialog slot (2001) and whether it is still
   // open, so that the error trap can put back exactly what it covered.
-  WindowRect dialog;
+  Rect dialog;
   bool dialogOpen = false;
 };
 

@@ -9,12 +9,12 @@ namespace kw::screen {
 
 namespace {
 
-struct FrameStyle {
+struct Frame {
   char topLeft, horizontal, topRight, vertical, bottomLeft, bottomRight;
 };
 
 // Code page 437 characters of the five frame styles.
-constexpr std::array<FrameStyle, 5> kFrameStyles = {{
+constexpr std::array<Frame, 5> kFrames = {{
     {' ', ' ', ' ', ' ', ' ', ' '},
     {'\xDA', '\xC4', '\xBF', '\xB3', '\xC0', '\xD9'},
     {'\xC9', '\xCD', '\xBB', '\xBA', '\xC8', '\xBC'},
@@ -27,11 +27,13 @@ long FloorDiv2(long v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
 }  // namespace
 
-void DrawBox(Ui& ui, int top, int left, int bottom, int right, int style, int fg, int bg, int shadow) {
+void DrawBox(Ui& ui, const Rect& inside, FrameStyle style, ColourRole colour, Shadow shadow) {
   ui.screen.ShowCursor(false);
-  if (style < 0 || style > 4) style = 0;
-  const FrameStyle& f = kFrameStyles[static_cast<std::size_t>(style)];
-  const std::uint8_t a = MakeAttribute(fg, bg);
+  auto index = static_cast<std::size_t>(static_cast<int>(style));
+  if (index >= kFrames.size()) index = 0;
+  const Frame& f = kFrames[index];
+  const std::uint8_t a = Attribute(colour);
+  const auto [top, bottom, left, right] = inside;
 
   const long inner = static_cast<long>(right) - left + 1;
   const std::size_t width = inner > 0 ? static_cast<std::size_t>(inner) : 0;
@@ -43,8 +45,8 @@ void DrawBox(Ui& ui, int top, int left, int bottom, int right, int style, int fg
   for (int row = top; row <= bottom; ++row) PutText(ui, middleLine, row, left - 1, a);
   PutText(ui, bottomLine, bottom + 1, left - 1, a);
 
-  if (shadow == -2) {
-    const std::uint8_t dark = MakeAttribute(8, 0);
+  if (shadow == Shadow::kLowerLeft) {
+    const std::uint8_t dark = Attribute(ColourRole::kShadow);
     PaintAttribute(ui, top, left - 3, bottom + 1, left - 2, dark);
     PaintAttribute(ui, bottom + 2, left - 3, bottom + 2, right - 1, dark);
   }
@@ -58,29 +60,30 @@ int TitleColumn(int left, int right, long titleLength) {
   return static_cast<int>(column);
 }
 
-void OpenWindow(Ui& ui, int top, int bottom, int left, int right, std::string_view title, int saveSlot) {
-  SaveScreenRect(ui, saveSlot, top - 1, left - 3, bottom + 2, right + 1);
-  DrawBox(ui, top, left, top, right, 0, 7, 6, ui.windowShadow);
-  DrawBox(ui, top + 1, left, bottom, right, ui.windowFrameStyle, 7, 2, ui.windowShadow);
-  const std::uint8_t titleColour = MakeAttribute(15, 6);
+void OpenWindow(Ui& ui, const Window& window, std::string_view title) {
+  const auto [top, bottom, left, right] = window.inside;
+  SaveScreenRect(ui, window.saveSlot, top - 1, left - 3, bottom + 2, right + 1);
+  DrawBox(ui, {top, top, left, right}, FrameStyle::kBlank, ColourRole::kTitleBar, ui.windowShadow);
+  DrawBox(ui, {top + 1, bottom, left, right}, ui.windowFrameStyle, ColourRole::kPanel, ui.windowShadow);
+  const std::uint8_t titleColour = Attribute(ColourRole::kTitleText);
   PutText(ui, title, top - 1, TitleColumn(left, right, static_cast<long>(title.size())), titleColour);
   ui.screen.ShowCursor(false);
   ui.currentAttribute = titleColour;
-  if (saveSlot == kDialogSlot) {
-    ui.dialog = WindowRect{top, bottom, left, right};
+  if (window.saveSlot == kDialogSlot) {
+    ui.dialog = window.inside;
     ui.dialogOpen = true;
   }
 }
 
-void CloseWindow(Ui& ui, int top, int bottom, int left, int right, int saveSlot) {
-  RestoreScreenRect(ui, saveSlot, top - 1, left - 3, bottom + 2, right + 1);
-  if (saveSlot == kDialogSlot) ui.dialogOpen = false;
+void CloseWindow(Ui& ui, const Window& window) {
+  const auto [top, bottom, left, right] = window.inside;
+  RestoreScreenRect(ui, window.saveSlot, top - 1, left - 3, bottom + 2, right + 1);
+  if (window.saveSlot == kDialogSlot) ui.dialogOpen = false;
 }
 
 void CloseOpenDialog(Ui& ui) {
   if (!ui.dialogOpen) return;
-  const WindowRect w = ui.dialog;
-  CloseWindow(ui, w.top, w.bottom, w.left, w.right, kDialogSlot);
+  CloseWindow(ui, Window{ui.dialog, kDialogSlot});
 }
 
 }  // namespace kw::screen

@@ -1,10 +1,7 @@
 #include "settings/check_path_spec.h"
 
-#include "platform/dos_fs.h"
 #include "screen/primitives.h"
 #include "screen/prompts.h"
-#include "shell/error_box.h"
-#include "shell/state.h"
 #include "text/fields.h"
 
 namespace kw::settings {
@@ -77,32 +74,32 @@ PathSpecSplit SplitPathSpec(std::string_view typed, bool isInput, const PathChec
   return out;
 }
 
-void CheckPathSpec(shell::AppState& state, std::string& spec, std::string& path, std::int16_t& result, int row) {
-  platform::DosFileSystem* dos = &state.services.files;
-  const PathChecks checks{[dos](char letter) { return dos->DriveCheck(letter); },
-                          [dos](const std::string& name) { return dos->DirectoryCheck(name); }};
-  const PathSpecSplit split = SplitPathSpec(spec, row == kInputSpecRow, checks);
+bool CheckPathSpec(screen::Ui& ui, platform::DosFileSystem& dos, std::string& spec, std::string& path,
+                   PathField field) {
+  const bool isInput = field == PathField::kInputSpec;
+  const PathChecks checks{[&dos](char letter) { return dos.DriveCheck(letter); },
+                          [&dos](const std::string& name) { return dos.DirectoryCheck(name); }};
+  const PathSpecSplit split = SplitPathSpec(spec, isInput, checks);
   spec = split.spec;
   path = split.path;
 
-  screen::Ui& ui = state.ui;
   if (split.driveAnswer != 0 || split.directoryAnswer != 0) {
-    shell::ErrorBox(ui, 1);
+    screen::OpenErrorBox(ui);
     const char* message = split.driveAnswer == 3                           ? "  Invalid drive"
                           : split.driveAnswer != 0                      ? "   Drive not ready"
                                                                                 : "Directory not found";
     ui.screen.ShowCursor(false);
-    screen::PutText(ui, message, 15, 30, screen::MakeAttribute(15, 2));
+    screen::PutText(ui, message, 15, 30, screen::Attribute(screen::ColourRole::kValue));
     screen::WaitForKey(ui);
-    shell::ErrorBox(ui, 2);
-    result = -1;
-    return;
+    screen::CloseErrorBox(ui);
+    return false;
   }
-  result = 0;
   // The value is shown in its 26 columns; a longer one is cut there, so that
   // nothing is written outside the window.
-  const std::string& shown = row == kInputSpecRow ? split.spec : split.path;
-  screen::PutText(ui, text::FixedField(shown, kValueWidth), row, kValueColumn, screen::MakeAttribute(15, 2));
+  const std::string& shown = isInput ? split.spec : split.path;
+  screen::PutText(ui, text::FixedField(shown, kValueWidth), isInput ? kInputSpecRow : kOutputPathRow, kValueColumn,
+                  screen::Attribute(screen::ColourRole::kValue));
+  return true;
 }
 
 }  // namespace kw::settings

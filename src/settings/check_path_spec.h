@@ -7,10 +7,14 @@
 #include <string>
 #include <string_view>
 
-namespace kw::shell { struct AppState; }
+#include "platform/dos_fs.h"
+#include "screen/ui.h"
 
 namespace kw::settings {
 
+// What is being checked: the input file spec (shown on row 9 of the file
+// paths screen) or the output path (row 10).
+enum class PathField { kInputSpec, kOutputPath };
 inline constexpr int kInputSpecRow = 9;
 inline constexpr int kOutputPathRow = 10;
 // Where the file paths screen shows the current values: from column 42, in
@@ -38,11 +42,12 @@ struct PathSpecSplit {
 // splits it and runs the checks that apply.
 PathSpecSplit SplitPathSpec(std::string_view typed, bool isInput, const PathChecks& checks);
 
-// CheckPathSpec: `spec` gets the normalised spec, `path` the drive, directory
-// and separator (the two may be the same variable; it ends up holding the
-// path). On a failed check the error box reports it and `result` is -1;
-// otherwise `result` is 0 and the new spec (row 9) or path (row 10) is shown
-// at that row from column 42.
-void CheckPathSpec(shell::AppState& state, std::string& spec, std::string& path, std::int16_t& result, int row);
+// CheckPathSpec, with the checks of `dos`: `spec` gets the normalised spec,
+// `path` the drive, directory and separator (the two may be the same
+// variable; it ends up holding the path). On a failed check the error box
+// reports it and the result is false; otherwise the result is true and the
+// new spec (row 9) or path (row 10) is shown at its row from column 42.
+bool CheckPathSpec(screen::Ui& ui, platform::DosFileSystem& dos, std::string& spec, std::string& path,
+                   PathField field);
 
 }  // namespace kw::settings

@@ -1,11 +1,14 @@
 #pragma once
 // F3: "Display or Set File Paths".
-namespace kw::shell { struct AppState; }
+#include "platform/dos_fs.h"
+#include "screen/ui.h"
+#include "settings/paths.h"
 
 namespace kw::settings {
 
-// Shows and sets the input spec and the output path. Returns rescanFlag: 1
-// when inputSpec changed and the directory must be scanned again, else 0.
-int ShowFilePaths(shell::AppState& state);
+// Shows and sets the input spec and the output path, checked with `dos`.
+// Returns rescanFlag: 1 when inputSpec changed and the directory must be
+// scanned again, else 0.
+int ShowFilePaths(screen::Ui& ui, platform::DosFileSystem& dos, Paths& paths);
 
 }  // namespace kw::settings

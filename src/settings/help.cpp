@@ -1,6 +1,8 @@
 #include "settings/help.h"
 
-#include "screen/toolkit.h"
+#include "screen/primitives.h"
+#include "screen/prompts.h"
+#include "screen/window.h"
 
 namespace kw::settings {
 
@@ -42,14 +44,14 @@ constexpr KeyLetter kKeyLetters[] = {{13, 16, "T"}, {15, 21, "F"}, {16, 21, "C"}
 }  // namespace
 
 void ShowHelp(screen::Ui& ui) {
-  screen::OpenWindow(ui, 3, 23, 4, 77, "Help Information", screen::kDialogSlot);
-  const std::uint8_t heading = screen::MakeAttribute(15, 2);
-  const std::uint8_t body = screen::MakeAttribute(7, 2);
+  screen::OpenWindow(ui, screen::kHelpWindow, "Help Information");
+  const std::uint8_t heading = screen::Attribute(screen::ColourRole::kValue);
+  const std::uint8_t body = screen::Attribute(screen::ColourRole::kPanel);
   for (const HelpLine& line : kHelpPage) screen::PutText(ui, line.text, line.row, 6, line.heading ? heading : body);
   for (const KeyLetter& k : kKeyLetters) screen::PutText(ui, k.letter, k.row, k.column, heading);
   ui.screen.SetCursor(24, 1);  // after the last line's line end
   screen::WaitForKey(ui);
-  screen::CloseWindow(ui, 3, 23, 4, 77, screen::kDialogSlot);
+  screen::CloseWindow(ui, screen::kHelpWindow);
 }
 
 }  // namespace kw::settings

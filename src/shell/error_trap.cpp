@@ -4,10 +4,11 @@
 #include <new>
 #include <stdexcept>
 
-#include "platform/error.h"
-#include "screen/toolkit.h"
-#include "shell/error_box.h"
+#include "screen/primitives.h"
+#include "screen/prompts.h"
+#include "screen/window.h"
 #include "shell/state.h"
+#include "text/run_error.h"
 #include "text/template.h"
 
 namespace kw::shell {
@@ -29,13 +30,13 @@ std::string ErrorText(int code) {
 
 void ReportFailure(AppState& state, int code) {
   screen::Ui& ui = state.ui;
-  ErrorBox(ui, 1);
+  screen::OpenErrorBox(ui);
   ui.screen.ShowCursor(false);
-  const std::uint8_t colour = screen::MakeAttribute(15, 2);
+  const std::uint8_t colour = screen::Attribute(screen::ColourRole::kValue);
   screen::PutText(ui, "Program Problem", 15, 25, colour);
   screen::PutText(ui, ErrorText(code), 16, 25, colour);
   screen::WaitForKey(ui);
-  ErrorBox(ui, 2);
+  screen::CloseErrorBox(ui);
   // The message window of a conversion, or whatever dialog the failure
   // interrupted, is put back from its own save slot; with none open nothing
   // is restored, so no stale save data reaches the screen.

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "platform/dos_fs.h"
-#include "platform/file.h"
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "platform/system.h"

@@ -26,31 +26,32 @@ struct KeyBinding {
   Handler handler;
 };
 
-void MoveUp(AppState& s) { files::CursorUp(s); }
-void MoveDown(AppState& s) { files::CursorDown(s); }
-void MovePageUp(AppState& s) { files::PageUp(s); }
-void MovePageDown(AppState& s) { files::PageDown(s); }
-void TagAll(AppState& s) { files::TagAllFiles(s); }
-void TagOne(AppState& s) { files::TagFiles(s, s.cursorIndex, s.cursorIndex); }
+void MoveUp(AppState& s) { files::CursorUp(s.ui, s.fileList); }
+void MoveDown(AppState& s) { files::CursorDown(s.ui, s.fileList); }
+void MovePageUp(AppState& s) { files::PageUp(s.ui, s.fileList); }
+void MovePageDown(AppState& s) { files::PageDown(s.ui, s.fileList); }
+void TagAll(AppState& s) { files::TagAllFiles(s.ui, s.fileList); }
+void TagOne(AppState& s) { files::TagFiles(s.ui, s.fileList, s.fileList.cursorIndex, s.fileList.cursorIndex); }
 void Help(AppState& s) { settings::ShowHelp(s.ui); }
 
 void RescanInputDirectory(AppState& s) {
   screen::Ui& ui = s.ui;
-  screen::OpenWindow(ui, 3, 22, 35, 77, FileWindowTitle(s.inputSpec), screen::kTitleSlot);
-  const std::uint8_t colour = screen::MakeAttribute(15, 2);
+  files::FileList& list = s.fileList;
+  screen::OpenWindow(ui, screen::kFileListWindow, FileWindowTitle(s.paths.inputSpec));
+  const std::uint8_t colour = screen::Attribute(screen::ColourRole::kValue);
   screen::PutText(ui, "Wait...", 4, 37, colour);
-  s.fileCount = files::ScanDirectory(s, s.inputSpec);
-  files::SortFiles(*s.fileTable, s.fileCount, 1);
-  s.listTop = 1;
-  s.listBottom = files::MinOf(19, s.fileCount);
-  files::ClearTags(s, s.fileCount);
+  list.fileCount = files::ScanDirectory(ui, s.services.files, list, s.paths.inputSpec);
+  files::SortFiles(*list.fileTable, list.fileCount, 1);
+  list.listTop = 1;
+  list.listBottom = files::MinOf(19, list.fileCount);
+  files::ClearTags(list, list.fileCount);
   screen::PutText(ui, "       ", 4, 37, colour);
-  s.cursorIndex = 1;
-  files::DrawFileList(s);
+  list.cursorIndex = 1;
+  files::DrawFileList(ui, list);
 }
 
 void FilePaths(AppState& s) {
-  if (settings::ShowFilePaths(s) == 1) RescanInputDirectory(s);
+  if (settings::ShowFilePaths(s.ui, s.services.files, s.paths) == 1) RescanInputDirectory(s);
 }
 
 void Configure(AppState& s) {
@@ -64,8 +65,8 @@ void ConvertCommaDelimited(AppState&) {}
 void ConvertDbf(AppState&) {}
 
 void SortByExtension(AppState& s) {
-  files::SortFiles(*s.fileTable, s.fileCount, 10);
-  files::DrawFileList(s);
+  files::SortFiles(*s.fileList.fileTable, s.fileList.fileCount, 10);
+  files::DrawFileList(s.ui, s.fileList);
 }
 
 void Quit(AppState& s) { s.quitRequested = true; }
@@ -96,18 +97,19 @@ constexpr KeyBinding kKeyTable[] = {
 };
 
 void ShowScrollIndicators(AppState& s) {
-  const std::uint8_t colour = screen::MakeAttribute(15, 2);
-  screen::PutText(s.ui, s.listTop >= 2 ? "\x18" : " ", 4, 77, colour);
-  screen::PutText(s.ui, s.listBottom < s.fileCount ? "\x19" : " ", 22, 77, colour);
+  const std::uint8_t colour = screen::Attribute(screen::ColourRole::kValue);
+  const files::FileList& list = s.fileList;
+  screen::PutText(s.ui, list.listTop >= 2 ? "\x18" : " ", 4, 77, colour);
+  screen::PutText(s.ui, list.listBottom < list.fileCount ? "\x19" : " ", 22, 77, colour);
 }
 
 void MainLoop(AppState& s) {
   while (!s.quitRequested) {
-    if (s.fileCount > 0) files::DrawFileRow(s, s.cursorIndex, 15, 0);
+    if (s.fileList.fileCount > 0)
+      files::DrawFileRow(s.ui, s.fileList, s.fileList.cursorIndex, screen::ColourRole::kListCursor);
     ShowScrollIndicators(s);
     s.ui.screen.ShowCursor(false);
     const std::string key = s.ui.keyboard.ReadKey();
-    if (s.keyHook) s.keyHook(s, key);
     DispatchKey(s, key);
   }
 }
@@ -120,18 +122,19 @@ void DispatchKey(AppState& state, std::string_view key) {
   const int code = screen::KeyCode(key);
   for (const KeyBinding& binding : kKeyTable) {
     if (binding.extended != extended || binding.code != code) continue;
-    if (binding.needsFiles && state.fileCount <= 0) return;
+    if (binding.needsFiles && state.fileList.fileCount <= 0) return;
     binding.handler(state);
     return;
   }
 }
 
 void RestartMainLoop(AppState& state) {
-  files::ClearTags(state, state.fileCount);
-  state.listTop = 1;
-  state.listBottom = files::MinOf(19, state.fileCount);
-  state.cursorIndex = 1;
-  files::DrawFileList(state);
+  files::FileList& list = state.fileList;
+  files::ClearTags(list, list.fileCount);
+  list.listTop = 1;
+  list.listBottom = files::MinOf(19, list.fileCount);
+  list.cursorIndex = 1;
+  files::DrawFileList(state.ui, list);
   state.quitRequested = false;
   MainLoop(state);
 }

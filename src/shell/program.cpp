@@ -32,34 +32,35 @@ std::string Centred(std::string_view text, std::size_t width) {
 void SetDefaults(AppState& s) {
   s.dateForm = 0;
   s.sourceOption = 4;
-  s.monitorType = 6;
-  s.ui.windowFrameStyle = 0;
-  s.ui.windowShadow = -2;
+  s.monitorType = screen::MonitorType::kColour;
+  s.ui.windowFrameStyle = screen::FrameStyle::kBlank;
+  s.ui.windowShadow = screen::Shadow::kLowerLeft;
 }
 
 void ApplyCommandLine(AppState& s, std::string_view tail) {
   CommandLine line = ReadCommandLine(tail);
   s.writeGedList = line.writeGedList;
-  s.inputSpec = std::move(line.inputSpec);
-  s.inputPath = std::move(line.inputPath);
-  s.outputPath.clear();
+  s.paths.inputSpec = std::move(line.inputSpec);
+  s.paths.inputPath = std::move(line.inputPath);
+  s.paths.outputPath.clear();
 }
 
 void ScanInputDirectory(AppState& s) {
-  s.fileCount = files::ScanDirectory(s, s.inputSpec);
-  files::SortFiles(*s.fileTable, s.fileCount, 1);
-  s.listTop = 1;
-  s.listBottom = files::MinOf(19, s.fileCount);
+  files::FileList& list = s.fileList;
+  list.fileCount = files::ScanDirectory(s.ui, s.services.files, list, s.paths.inputSpec);
+  files::SortFiles(*list.fileTable, list.fileCount, 1);
+  list.listTop = 1;
+  list.listBottom = files::MinOf(19, list.fileCount);
 }
 
 void LeaveTitleScreen(AppState& s) {
   screen::ShowStatusLine(s.ui, "");
-  screen::CloseWindow(s.ui, 6, 20, 11, 69, screen::kTitleSlot);
+  screen::CloseWindow(s.ui, screen::kTitleWindow);
 }
 
 void ClearForExit(AppState& s) {
-  screen::SetColour(s.ui, 7, 0);
-  screen::ClearScreen(s.ui, screen::MakeAttribute(7, 0));
+  screen::SetColour(s.ui, screen::ColourRole::kExit);
+  screen::ClearScreen(s.ui, screen::Attribute(screen::ColourRole::kExit));
   s.ui.screen.ShowCursor(true);
 }
 
@@ -74,27 +75,24 @@ std::string FileWindowTitle(std::string_view inputSpec) {
 }
 
 void SetUpColours(AppState& s) {
-  platform::Screen& screen = s.ui.screen;
-  if (s.monitorType == 6) {
-    if (!screen.SetPalette(3, 56) || !screen.SetPalette(2, 16) || !screen.SetPalette(6, 42)) return;
-    s.ui.windowFrameStyle = 0;
-    s.ui.windowShadow = -2;
-  } else {
-    if (!screen.SetPalette(0, 7) || !screen.SetPalette(2, 0)) return;
-    s.ui.windowFrameStyle = 1;
-    s.ui.windowShadow = 0;
+  const screen::DisplaySetUp& setUp = screen::DisplaySetUpFor(s.monitorType);
+  for (int i = 0; i < setUp.paletteChanges; ++i) {
+    const screen::PaletteChange& change = setUp.palette[static_cast<std::size_t>(i)];
+    if (!s.ui.screen.SetPalette(change.entry, change.value)) return;
   }
+  s.ui.windowFrameStyle = setUp.frame;
+  s.ui.windowShadow = setUp.shadow;
 }
 
 void DrawTitleScreen(AppState& s) {
   screen::Ui& ui = s.ui;
-  screen::OpenWindow(ui, 6, 20, 11, 69, "", screen::kTitleSlot);
-  const std::uint8_t white = screen::MakeAttribute(15, 2);
+  screen::OpenWindow(ui, screen::kTitleWindow, "");
+  const std::uint8_t white = screen::Attribute(screen::ColourRole::kValue);
   for (std::size_t i = 0; i < kBannerRows.size(); ++i)
     screen::PutText(ui, DecodeBannerRow(kBannerRows[i]), 8 + static_cast<int>(i), 20, white);
   screen::PutText(ui, "     File Conversion Utility for the ", 15, 18, white);
   screen::PutText(ui, "International Genealogical Index on CD-ROM", 16, 18, white);
-  const std::uint8_t green = screen::MakeAttribute(10, 2);
+  const std::uint8_t green = screen::Attribute(screen::ColourRole::kKeyLetter);
   constexpr std::size_t kWidth = 42;  // the longer title line
   screen::PutText(ui, Centred(kCreditLine, kWidth), 18, 18, green);
   screen::PutText(ui, Centred(kVersionLine, kWidth), 19, 18, green);
@@ -104,15 +102,15 @@ void DrawTitleScreen(AppState& s) {
 
 void DrawMainScreen(AppState& s) {
   screen::Ui& ui = s.ui;
-  const std::uint8_t grey = screen::MakeAttribute(7, 2);
-  const std::uint8_t green = screen::MakeAttribute(10, 2);
-  const std::uint8_t white = screen::MakeAttribute(15, 2);
+  const std::uint8_t grey = screen::Attribute(screen::ColourRole::kPanel);
+  const std::uint8_t green = screen::Attribute(screen::ColourRole::kKeyLetter);
+  const std::uint8_t white = screen::Attribute(screen::ColourRole::kValue);
 
-  screen::OpenWindow(ui, 3, 5, 5, 29, " KINWEFT", screen::kTitleSlot);
+  screen::OpenWindow(ui, screen::kBannerWindow, " KINWEFT");
   screen::PutText(ui, kVersionLine, 4, 8, green);
   screen::PutText(ui, "December 2026", 5, 8, green);
 
-  screen::OpenWindow(ui, 10, 22, 5, 29, " Actions", screen::kTitleSlot);
+  screen::OpenWindow(ui, screen::kActionsWindow, " Actions");
   struct Line {
     int row;
     const char* text;
@@ -143,7 +141,7 @@ void DrawMainScreen(AppState& s) {
   };
   for (const Mark& m : kGroupWords) screen::PutText(ui, m.text, m.row, m.column, white);
 
-  screen::OpenWindow(ui, 3, 22, 35, 77, FileWindowTitle(s.inputSpec), screen::kTitleSlot);
+  screen::OpenWindow(ui, screen::kFileListWindow, FileWindowTitle(s.paths.inputSpec));
   ui.screen.ShowCursor(false);
 }
 
@@ -162,8 +160,8 @@ int RunProgram(AppState& s, std::string_view commandTail) {
       [&] { settings::LoadConfig(ProgramFileOf(s), s.ui, {s.dateForm, s.sourceOption, s.monitorType}); },
       [&] { SetUpColours(s); },
       [&] {
-        screen::SetColour(s.ui, 7, 3);
-        screen::ClearScreen(s.ui, screen::MakeAttribute(7, 3));
+        screen::SetColour(s.ui, screen::ColourRole::kScreen);
+        screen::ClearScreen(s.ui, screen::Attribute(screen::ColourRole::kScreen));
       },
       [&] { DrawTitleScreen(s); },
       [&] { screen::ShowStatusLine(s.ui, "hit any key"); },

@@ -15,9 +15,9 @@ settings::ProgramFile ProgramFileOf(const AppState& state);
 // Free memory the work tables need, in bytes.
 inline constexpr long kRequiredMemory = 128000;
 
-// Palette and window style from monitorType: colour (6) darkens the
-// background, panels and title bars; monochrome (7) makes light grey on black
-// with single-line frames and no shadow. A refused palette change leaves the
+// Palette and window style from monitorType (the display set-up of
+// screen/colours.h): colour darkens the background, panels and title bars;
+// monochrome makes light grey on black with single-line frames and no shadow. A refused palette change leaves the
 // rest undone.
 void SetUpColours(AppState& state);
 

@@ -3,16 +3,16 @@
 // owned by the shell for one run of the program and passed to whatever needs
 // it. There are no other globals, so a test can run the program many times.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "files/file_entry.h"
 #include "input/dbf_field_table.h"
 #include "input/entry_table.h"
-#include "platform/file.h"
 #include "platform/services.h"
+#include "screen/colours.h"
 #include "screen/ui.h"
+#include "settings/paths.h"
 
 namespace kw::shell {
 
@@ -22,26 +22,17 @@ struct AppState {
   platform::Services& services;
   screen::Ui ui;
 
-  // File list.
-  std::int16_t fileCount = 0;
-  std::int16_t listTop = 1;
-  std::int16_t listBottom = 0;
-  std::int16_t cursorIndex = 1;
-  std::int16_t taggedCount = 0;
-  std::unique_ptr<files::FileTable> fileTable = std::make_unique<files::FileTable>();
+  files::FileList fileList;
 
   bool quitRequested = false;
   bool writeGedList = false;
 
-  // Paths.
-  std::string inputSpec = "*.*";
-  std::string inputPath;
-  std::string outputPath;
+  settings::Paths paths;
 
   // Settings.
   std::int16_t dateForm = 0;
   std::int16_t sourceOption = 4;
-  std::int16_t monitorType = 6;
+  screen::MonitorType monitorType = screen::MonitorType::kColour;
 
   // The current conversion run.
   std::string outputFormat;
@@ -51,11 +42,6 @@ struct AppState {
   // the title screen, and kept for the whole run.
   std::unique_ptr<input::DbfFieldTable> dbfFieldTable;
   std::unique_ptr<input::EntryTable> entryTable;
-
-  // Called with every key the main loop reads, before the key is dispatched.
-  // A test sets it to act from inside the loop, e.g. to throw a RunError as a
-  // failing key handler would.
-  std::function<void(AppState&, const std::string& key)> keyHook;
 };
 
 }  // namespace kw::shell

@@ -33,6 +33,6 @@ for c in "${cases[@]}"; do
   kw_keys Escape
   kw_wait_text 'EXITED 0' || kw_finish
   kw_wait_text 'MODES SAME'
-  kw_tmux kill-server >/dev/null 2>&1
+  kw_stop
 done
 kw_finish

@@ -28,16 +28,11 @@ expect_highlight() {
 # Bytes the program sends while KEYS... are handled; waits until the output
 # has settled.
 output_bytes() {
-  local log="$KW_DIR/output.$RANDOM" size=-1 now
+  local log="$KW_DIR/output.$RANDOM"
   : >"$log"
   kw_tmux pipe-pane -t kw -o "cat >>'$log'"
   "$@"
-  for _ in $(seq 1 40); do
-    sleep 0.1
-    now=$(wc -c <"$log")
-    [ "$now" -gt 0 ] && [ "$now" = "$size" ] && break
-    size=$now
-  done
+  kw_wait_stable "$log"
   kw_tmux pipe-pane -t kw
   cp "$log" "$KW_DIR/last_output"
   wc -c <"$log"
@@ -83,8 +78,12 @@ done
 
 # An unknown sequence and a terminal report are dropped whole: no key of
 # theirs reaches the program (their letters would tag, convert or sort).
+# F1 sent after them shows when they have been read: its help page comes up
+# and, closed again, leaves the main screen as it was.
 kw_bytes 1b 5b 39 39 74  1b 5b 3f 36 32 3b 32 32 63  1b 4f 7a
-sleep 0.3
+kw_bytes 1b 4f 50
+kw_wait_text 'Help Information' || kw_fail "F1 after an unknown sequence did not show the help page"
+kw_keys Enter
 kw_wait_screen "$main" "an unknown sequence changed the screen"
 
 kw_keys Escape

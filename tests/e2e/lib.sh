@@ -50,6 +50,14 @@ trap 'exit 1' INT TERM HUP
 # tmux on the private server.
 kw_tmux() { tmux -u -L "$KW_SOCKET" -f /dev/null "$@"; }
 
+# Ends the private server before the next kw_start. A server that is still
+# shutting down may take the next session with it, so the next one gets a
+# socket of its own.
+kw_stop() {
+  kw_tmux kill-server >/dev/null 2>&1
+  KW_SOCKET="kw-$KW_TEST-$$-$RANDOM"
+}
+
 # kw_start WIDTH HEIGHT COMMAND [TERM]: starts COMMAND (a shell command line)
 # in the temp folder in a detached WIDTH x HEIGHT pane. When it ends, the
 # pane shows "EXITED <status>" and whether the terminal modes came back as
@@ -123,6 +131,21 @@ kw_wait_gone() {
     sleep 0.05
   done
   kw_fail "timed out waiting for \"$text\" to go"
+  return 1
+}
+
+# Waits until FILE has something in it and has stopped growing (the same
+# size at two looks 0.1 s apart), e.g. a pipe-pane log once the program's
+# output for a key has settled.
+kw_wait_stable() {
+  local file=$1 size=-1 now deadline=$((SECONDS + KW_TIMEOUT))
+  while ((SECONDS <= deadline)); do
+    sleep 0.1
+    now=$(wc -c <"$file")
+    if [ "$now" -gt 0 ] && [ "$now" = "$size" ]; then return 0; fi
+    size=$now
+  done
+  kw_fail "timed out waiting for $file to settle"
   return 1
 }
 

@@ -28,7 +28,7 @@ check_refusal "standard output redirected" "$s2" "$KW_DIR/out2" "$KW_DIR/err2"
 # A terminal type curses cannot drive (unknown, or without cursor
 # addressing): one line naming it, status 1, the terminal untouched.
 for term in no-such-terminal dumb; do
-  kw_tmux kill-server >/dev/null 2>&1
+  kw_stop
   kw_start 80 25 "TERM=$term \"\$KW_BIN\" 2>../err3; echo \"status3=\$?\""
   kw_wait_text 'EXITED 0' || kw_finish
   kw_wait_text 'MODES SAME'

@@ -27,6 +27,6 @@ for sig in TERM HUP INT SEGV ABRT; do
   [ "$(kw_pane alternate_on)" = 0 ] || kw_fail "SIG$sig left the alternate screen on"
   [ "$(kw_pane cursor_flag)" = 1 ] || kw_fail "SIG$sig left the cursor hidden"
   kw_screen | grep -qF 'hit any key' && kw_fail "SIG$sig left the program's screen showing"
-  kw_tmux kill-server >/dev/null 2>&1
+  kw_stop
 done
 kw_finish

@@ -72,27 +72,27 @@ TEST(Dirfetch, CountAndStatus) {
   for (int i = 0; i < 1002; ++i) f.folder.Write("F" + std::to_string(i) + ".GED", "");
   f.folder.Write("ONE.TXT", "1");
   auto table = std::make_unique<FileTable>();
-  std::int16_t count = 0, status = 0;
-  DIRFETCH(f.dos, "*.GED", std::string(1, '\0'), *table, count, status);
-  EXPECT_EQ(count, 1001);
-  EXPECT_EQ(status, kFetchTableFull);
+  FetchResult got;
+  got = DIRFETCH(f.dos, "*.GED", std::string(1, '\0'), *table);
+  EXPECT_EQ(got.count, 1001);
+  EXPECT_EQ(got.status, kFetchTableFull);
   EXPECT_TRUE((*table)[0].name.empty()) << "row 0 is never filled";
   std::set<std::string> names;
-  for (int i = 1; i <= count; ++i) names.insert((*table)[i].name);
+  for (int i = 1; i <= got.count; ++i) names.insert((*table)[i].name);
   EXPECT_EQ(names.size(), 1001u);
 
   f.folder.Write("F.GED", "");
-  DIRFETCH(f.dos, "*.TXT", std::string(1, '\0'), *table, count, status);
-  EXPECT_EQ(count, 1);
-  EXPECT_EQ(status, kFetchDone);
+  got = DIRFETCH(f.dos, "*.TXT", std::string(1, '\0'), *table);
+  EXPECT_EQ(got.count, 1);
+  EXPECT_EQ(got.status, kFetchDone);
   EXPECT_EQ((*table)[1].name, "ONE     .TXT");
   EXPECT_EQ((*table)[1].size, 1);
 
   const std::pair<const char*, int> failures[] = {{"*.XYZ", 18}, {"NOSUCH\\*.*", 3}, {"A:*.*", 3}};
   for (const auto& [spec, want] : failures) {
-    DIRFETCH(f.dos, spec, std::string(1, '\0'), *table, count, status);
-    EXPECT_EQ(count, 0) << spec;
-    EXPECT_EQ(status, want) << spec;
+    got = DIRFETCH(f.dos, spec, std::string(1, '\0'), *table);
+    EXPECT_EQ(got.count, 0) << spec;
+    EXPECT_EQ(got.status, want) << spec;
   }
 }
 
@@ -100,28 +100,29 @@ TEST(Dirfetch, ExactlyTheTableSize) {
   test::DosFakes f;
   for (int i = 0; i < 1001; ++i) f.folder.Write("F" + std::to_string(i), "");
   auto table = std::make_unique<FileTable>();
-  std::int16_t count = 0, status = 0;
-  DIRFETCH(f.dos, "*", std::string(1, '\0'), *table, count, status);
-  EXPECT_EQ(count, 1001);
-  EXPECT_EQ(status, kFetchDone);
+  FetchResult got;
+  got = DIRFETCH(f.dos, "*", std::string(1, '\0'), *table);
+  EXPECT_EQ(got.count, 1001);
+  EXPECT_EQ(got.status, kFetchDone);
 }
 
 TEST(Dirfetch, HugeDirectoryListsTheFirstEntries) {
   test::DosFakes f;
-  // Long names, so that every one needs an alias.
-  for (int i = 0; i < 100'000; ++i) {
+  // More than the table holds, with long names, so that every one needs an
+  // alias (the scale case, 100,000 of them, is in bench/files_bench.cpp).
+  for (int i = 0; i < 1'100; ++i) {
     const std::string name = (f.folder.path() / ("a long family name " + std::to_string(i) + ".ged")).string();
     std::FILE* file = std::fopen(name.c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fclose(file);
   }
   auto table = std::make_unique<FileTable>();
-  std::int16_t count = 0, status = 0;
-  DIRFETCH(f.dos, "*.*", std::string(1, '\0'), *table, count, status);
-  EXPECT_EQ(count, 1001);
-  EXPECT_EQ(status, kFetchTableFull);
+  FetchResult got;
+  got = DIRFETCH(f.dos, "*.*", std::string(1, '\0'), *table);
+  EXPECT_EQ(got.count, 1001);
+  EXPECT_EQ(got.status, kFetchTableFull);
   std::set<std::string> names;
-  for (int i = 1; i <= count; ++i) names.insert((*table)[i].name);
+  for (int i = 1; i <= got.count; ++i) names.insert((*table)[i].name);
   EXPECT_EQ(names.size(), 1001u);
   // Every alias opens its own file.
   platform::File file = f.dos.Open((*table)[1000].name, platform::File::Mode::kRead);
@@ -130,11 +131,12 @@ TEST(Dirfetch, HugeDirectoryListsTheFirstEntries) {
 
 TEST(ScanDirectory, EmptyResultShowsTheMessageOnce) {
   test::DosFakes f;
-  auto state = test::MakeState(f.services);
+  auto ui = test::MakeUi(f.services);
+  files::FileList list;
   f.fake.keyboard.Type("x");
-  (*state->fileTable)[1].name = "OLD.TXT";
-  EXPECT_EQ(ScanDirectory(*state, "*.GED"), 0);
-  EXPECT_EQ(state->fileCount, 0);
+  (*list.fileTable)[1].name = "OLD.TXT";
+  EXPECT_EQ(ScanDirectory(*ui, f.dos, list, "*.GED"), 0);
+  EXPECT_EQ(list.fileCount, 0);
   ASSERT_EQ(f.fake.keyboard.snapshots.size(), 1u) << "one key wait";
   EXPECT_EQ(test::TextRow(f.fake.keyboard.snapshots[0], 15, 25, 56), "No files found in this directory");
   EXPECT_EQ(f.fake.keyboard.snapshots[0].At(15, 25).attr, 0x2F);
@@ -145,11 +147,12 @@ TEST(ScanDirectory, EntriesComeBackUntagged) {
   test::DosFakes f;
   f.folder.Write("A.GED", "a");
   f.folder.Write("B.GED", "b");
-  auto state = test::MakeState(f.services);
-  for (auto& e : *state->fileTable) e.tag = kTagMark;
-  EXPECT_EQ(ScanDirectory(*state, "*.GED"), 2);
-  EXPECT_EQ((*state->fileTable)[1].tag, ' ');
-  EXPECT_EQ((*state->fileTable)[2].tag, ' ');
+  auto ui = test::MakeUi(f.services);
+  files::FileList list;
+  for (auto& e : *list.fileTable) e.tag = kTagMark;
+  EXPECT_EQ(ScanDirectory(*ui, f.dos, list, "*.GED"), 2);
+  EXPECT_EQ((*list.fileTable)[1].tag, ' ');
+  EXPECT_EQ((*list.fileTable)[2].tag, ' ');
   EXPECT_TRUE(f.fake.keyboard.snapshots.empty()) << "no message";
 }
 

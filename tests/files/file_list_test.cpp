@@ -49,26 +49,27 @@ TEST(FileRow, Layout) {
 
 struct ListFixture : ::testing::Test {
   test::DosFakes f;
-  std::unique_ptr<shell::AppState> state = test::MakeState(f.services);
+  std::unique_ptr<screen::Ui> ui = test::MakeUi(f.services);
+  FileList list;
   void Load(int n) {
     for (int i = 1; i <= n; ++i) {
-      (*state->fileTable)[i] = Entry("F" + std::to_string(1000 + i) + "   .GED", i, 1, 1, 95, i % 24, 0);
+      (*list.fileTable)[i] = Entry("F" + std::to_string(1000 + i) + "   .GED", i, 1, 1, 95, i % 24, 0);
     }
-    state->fileCount = static_cast<std::int16_t>(n);
-    state->listTop = 1;
-    state->listBottom = MinOf(19, state->fileCount);
-    state->cursorIndex = 1;
-    DrawFileList(*state);
+    list.fileCount = static_cast<std::int16_t>(n);
+    list.listTop = 1;
+    list.listBottom = MinOf(19, list.fileCount);
+    list.cursorIndex = 1;
+    DrawFileList(*ui, list);
   }
   // Presses a navigation key and highlights the cursor row as the main loop does.
   void Press(char key) {
     switch (key) {
-      case 'u': CursorUp(*state); break;
-      case 'd': CursorDown(*state); break;
-      case 'U': PageUp(*state); break;
-      case 'D': PageDown(*state); break;
+      case 'u': CursorUp(*ui, list); break;
+      case 'd': CursorDown(*ui, list); break;
+      case 'U': PageUp(*ui, list); break;
+      case 'D': PageDown(*ui, list); break;
     }
-    DrawFileRow(*state, state->cursorIndex, 15, 0);
+    DrawFileRow(*ui, list, list.cursorIndex, screen::ColourRole::kListCursor);
   }
   struct Pos {
     int top, bottom, cursor;
@@ -76,14 +77,14 @@ struct ListFixture : ::testing::Test {
     friend bool operator==(const Pos&, const Pos&) = default;
   };
   Pos Now() const {
-    return {state->listTop, state->listBottom, state->cursorIndex, f.fake.speaker.tones.size()};
+    return {list.listTop, list.listBottom, list.cursorIndex, f.fake.speaker.tones.size()};
   }
   // Every visible row shows its own entry, the cursor row highlighted.
   void ExpectRowsMatchTable() {
-    for (int i = state->listTop; i <= state->listBottom; ++i) {
-      const int row = i - state->listTop + 4;
-      EXPECT_EQ(test::BytesAt(f.fake.screen, row, 35, 43), FormatFileRow((*state->fileTable)[i])) << "entry " << i;
-      EXPECT_EQ(f.fake.screen.At(row, 40).attr, i == state->cursorIndex ? 0x0F : 0x27) << "entry " << i;
+    for (int i = list.listTop; i <= list.listBottom; ++i) {
+      const int row = i - list.listTop + 4;
+      EXPECT_EQ(test::BytesAt(f.fake.screen, row, 35, 43), FormatFileRow((*list.fileTable)[i])) << "entry " << i;
+      EXPECT_EQ(f.fake.screen.At(row, 40).attr, i == list.cursorIndex ? 0x0F : 0x27) << "entry " << i;
     }
   }
 };
@@ -137,8 +138,8 @@ TEST_F(ListFixture, FortyFivePageDown) {
 
 TEST_F(ListFixture, ScrollsKeepEveryRowWhole) {
   Load(45);
-  (*state->fileTable)[21].tag = kTagMark;
-  DrawFileList(*state);
+  (*list.fileTable)[21].tag = kTagMark;
+  DrawFileList(*ui, list);
   for (int i = 0; i < 30; ++i) Press('d');
   EXPECT_EQ(Now(), (Pos{13, 31, 31, 0}));
   ExpectRowsMatchTable();
@@ -152,11 +153,11 @@ TEST_F(ListFixture, ScrollsKeepEveryRowWhole) {
 }
 
 TEST_F(ListFixture, EmptyListDrawsNothing) {
-  state->fileCount = 0;
-  state->listBottom = 0;
+  list.fileCount = 0;
+  list.listBottom = 0;
   const platform::Screen before = f.fake.screen;
-  DrawFileList(*state);
-  DrawFileRow(*state, 1, 15, 0);
+  DrawFileList(*ui, list);
+  DrawFileRow(*ui, list, 1, screen::ColourRole::kListCursor);
   EXPECT_TRUE(f.fake.screen.Cells() == before.Cells());
 }
 

@@ -117,76 +117,77 @@ TEST(FileTable, RefusedTypes) {
 
 struct TagFixture : ::testing::Test {
   test::DosFakes f;
-  std::unique_ptr<shell::AppState> state = test::MakeState(f.services);
+  std::unique_ptr<screen::Ui> ui = test::MakeUi(f.services);
+  FileList list;
   void Load(const std::vector<std::string>& names) {
-    Fill(*state->fileTable, names);
-    state->fileCount = static_cast<std::int16_t>(names.size());
-    state->listTop = 1;
-    state->listBottom = MinOf(19, state->fileCount);
-    state->cursorIndex = 1;
+    Fill(*list.fileTable, names);
+    list.fileCount = static_cast<std::int16_t>(names.size());
+    list.listTop = 1;
+    list.listBottom = MinOf(19, list.fileCount);
+    list.cursorIndex = 1;
   }
   std::string TagColumn() {
     std::string s;
-    for (int r = 4; r < 4 + state->listBottom; ++r) s += static_cast<char>(f.fake.screen.At(r, 35).ch);
+    for (int r = 4; r < 4 + list.listBottom; ++r) s += static_cast<char>(f.fake.screen.At(r, 35).ch);
     return s;
   }
 };
 
 TEST_F(TagFixture, TogglesSkipRefusedTypes) {
   Load({"PROG    .EXE", "A       .GED", "B       .GED"});
-  TagFiles(*state, 1, 1);  // T on PROG.EXE
-  EXPECT_EQ(state->taggedCount, 0);
-  EXPECT_EQ((*state->fileTable)[1].tag, ' ');
-  TagAllFiles(*state);  // Alt-T on PROG.EXE
-  EXPECT_EQ(state->taggedCount, 2);
+  TagFiles(*ui, list, 1, 1);  // T on PROG.EXE
+  EXPECT_EQ(list.taggedCount, 0);
+  EXPECT_EQ((*list.fileTable)[1].tag, ' ');
+  TagAllFiles(*ui, list);  // Alt-T on PROG.EXE
+  EXPECT_EQ(list.taggedCount, 2);
   EXPECT_EQ(TagColumn(), (std::string{' ', kTagMark, kTagMark}));
   EXPECT_EQ(f.fake.screen.At(5, 35).attr, 0x27);
-  state->cursorIndex = 2;
-  TagFiles(*state, 2, 2);
-  EXPECT_EQ(state->taggedCount, 1);
+  list.cursorIndex = 2;
+  TagFiles(*ui, list, 2, 2);
+  EXPECT_EQ(list.taggedCount, 1);
   EXPECT_EQ(TagColumn(), (std::string{' ', ' ', kTagMark}));
 }
 
 TEST_F(TagFixture, AltTTwiceTagsThenClears) {
   Load({"A       .GED", "B       .GED", "C       .DBF"});
-  TagAllFiles(*state);
-  EXPECT_EQ(state->taggedCount, 2);
-  TagAllFiles(*state);
-  EXPECT_EQ(state->taggedCount, 0);
+  TagAllFiles(*ui, list);
+  EXPECT_EQ(list.taggedCount, 2);
+  TagAllFiles(*ui, list);
+  EXPECT_EQ(list.taggedCount, 0);
   EXPECT_EQ(TagColumn(), "   ");
 }
 
 TEST_F(TagFixture, OneFileAltTThenT) {
   Load({"A       .GED"});
-  (*state->fileTable)[1].tag = kTagMark;
-  state->taggedCount = 1;
-  TagAllFiles(*state);
-  EXPECT_EQ(state->taggedCount, 0);
-  TagFiles(*state, 1, 1);
-  EXPECT_EQ(state->taggedCount, 1);
-  EXPECT_EQ((*state->fileTable)[1].tag, kTagMark);
+  (*list.fileTable)[1].tag = kTagMark;
+  list.taggedCount = 1;
+  TagAllFiles(*ui, list);
+  EXPECT_EQ(list.taggedCount, 0);
+  TagFiles(*ui, list, 1, 1);
+  EXPECT_EQ(list.taggedCount, 1);
+  EXPECT_EQ((*list.fileTable)[1].tag, kTagMark);
 }
 
 TEST_F(TagFixture, RangeKeepsTheCountTrue) {
   Load({"A       .GED", "B       .GED", "C       .GED", "D       .GED"});
-  TagFiles(*state, 2, 2);  // cursor on 1, untagged: tags row 2
-  EXPECT_EQ(state->taggedCount, 1);
-  TagFiles(*state, 1, 4);  // rows already tagged are not counted twice
-  EXPECT_EQ(state->taggedCount, 4);
-  ClearTags(*state, 4);
-  EXPECT_EQ(state->taggedCount, 0);
-  for (int i = 1; i <= 4; ++i) EXPECT_EQ((*state->fileTable)[i].tag, ' ');
+  TagFiles(*ui, list, 2, 2);  // cursor on 1, untagged: tags row 2
+  EXPECT_EQ(list.taggedCount, 1);
+  TagFiles(*ui, list, 1, 4);  // rows already tagged are not counted twice
+  EXPECT_EQ(list.taggedCount, 4);
+  ClearTags(list, 4);
+  EXPECT_EQ(list.taggedCount, 0);
+  for (int i = 1; i <= 4; ++i) EXPECT_EQ((*list.fileTable)[i].tag, ' ');
 }
 
 TEST_F(TagFixture, RedrawsOnlyTheVisibleRows) {
   std::vector<std::string> names;
   for (int i = 0; i < 30; ++i) names.push_back("F" + std::to_string(100 + i) + "    .GED");
   Load(names);
-  state->listTop = 10;
-  state->listBottom = 28;
-  state->cursorIndex = 12;
-  TagAllFiles(*state);
-  EXPECT_EQ(state->taggedCount, 30);
+  list.listTop = 10;
+  list.listBottom = 28;
+  list.cursorIndex = 12;
+  TagAllFiles(*ui, list);
+  EXPECT_EQ(list.taggedCount, 30);
   for (int r = 4; r <= 22; ++r) EXPECT_EQ(f.fake.screen.At(r, 35).ch, kTagMark) << r;
   EXPECT_NE(f.fake.screen.At(23, 35).ch, kTagMark);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The program's state on fake services whose file system is the DOS view of
-// a scratch folder (drive C:'s root and the current directory).
+// Fake services whose file system is the DOS view of a scratch folder (drive
+// C:'s root and the current directory), and the screen toolkit on them.
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/dos_fs.h"
-#include "shell/state.h"
+#include "screen/ui.h"
 #include "support/fake_services.h"
 
 namespace kw::test {
@@ -23,11 +23,12 @@ struct DosFakes {
   platform::Services services{fake.screen, fake.keyboard, fake.speaker, fake.clock, fake.memory, dos};
 };
 
-// A state ready for the file list: save buffer allocated.
-inline std::unique_ptr<shell::AppState> MakeState(platform::Services& services) {
-  auto state = std::make_unique<shell::AppState>(services);
-  state->ui.saveBuffer = std::make_unique<screen::ScreenSaveBuffer>();
-  return state;
+// The toolkit on the services' screen, keyboard and speaker, save buffer
+// allocated.
+inline std::unique_ptr<screen::Ui> MakeUi(platform::Services& services) {
+  auto ui = std::make_unique<screen::Ui>(services.screen, services.keyboard, services.speaker);
+  ui->saveBuffer = std::make_unique<screen::ScreenSaveBuffer>();
+  return ui;
 }
 
 // Sets the last-write time of `path` to the given local time.

@@ -40,7 +40,8 @@ class FileScenario : public ::testing::Test {
   // Records (listTop, listBottom, cursorIndex, taggedCount) before every key.
   void Track() {
     f.fake.keyboard.beforeRead = [this](int) {
-      positions.push_back({state.listTop, state.listBottom, state.cursorIndex, state.taggedCount});
+      const files::FileList& list = state.fileList;
+      positions.push_back({list.listTop, list.listBottom, list.cursorIndex, list.taggedCount});
     };
   }
   struct Pos {
@@ -120,7 +121,7 @@ TEST_F(FileScenario, ATableOfAThousandAndOne) {
   MakeFiles(1002);
   f.fake.keyboard.Type("x").Push(test::kEsc);
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(state.fileCount, 1001);
+  EXPECT_EQ(state.fileList.fileCount, 1001);
 }
 
 TEST_F(FileScenario, RowLayout) {
@@ -217,9 +218,9 @@ TEST_F(FileScenario, FilePathsRescan) {
   EXPECT_EQ(TextRow(Seen(20), 15, 25, 56), "No files found in this directory");
   EXPECT_EQ(TextRow(Seen(28), 15, 30, 48), "Directory not found");
   EXPECT_EQ(TextRow(Seen(30), 15, 25, 56), "No files found in this directory");
-  EXPECT_EQ(state.inputSpec, "NONE\\*.*");
-  EXPECT_EQ(state.inputPath, "SUBDIR~1\\") << "kept from the last accepted spec";
-  EXPECT_EQ(state.outputPath, "\\SUBDIR~1\\");
+  EXPECT_EQ(state.paths.inputSpec, "NONE\\*.*");
+  EXPECT_EQ(state.paths.inputPath, "SUBDIR~1\\") << "kept from the last accepted spec";
+  EXPECT_EQ(state.paths.outputPath, "\\SUBDIR~1\\");
 }
 
 TEST_F(FileScenario, OddNamesNeverReachTheScreenRaw) {

@@ -18,16 +18,6 @@ class PromptsTest : public ::testing::Test {
   Ui ui{fake.screen, fake.keyboard, fake.speaker};
 };
 
-TEST(CharCodeTest, Table) {
-  EXPECT_EQ(CharCode(""), 0);
-  EXPECT_EQ(CharCode(std::string("\0H", 2)), 0);
-  EXPECT_EQ(CharCode("A"), 65);
-  EXPECT_EQ(CharCode("AB"), 65);
-  EXPECT_EQ(CharCode("\x1b"), 27);
-  EXPECT_EQ(CharCode("\xFF"), 255);
-  EXPECT_EQ(CharCode("\x80z"), 128);
-}
-
 TEST(KeyCodeTest, ExtendedKeysGiveTheirScanCode) {
   EXPECT_EQ(KeyCode(kw::test::kF1), 59);
   EXPECT_EQ(KeyCode(kw::test::kAltT), 20);
@@ -75,12 +65,12 @@ TEST_F(PromptsTest, WaitForKeyTakesOneKeyWholeAndHidesTheCursor) {
 TEST_F(PromptsTest, MessageWindowOpensInTheDialogSlotAndCloses) {
   ClearScreen(ui, 0x37);
   const platform::Screen before = fake.screen;
-  MessageWindow(ui, 1, "Converting file(s)");
+  OpenMessageWindow(ui, "Converting file(s)");
   EXPECT_EQ(TextRow(fake.screen, 12, 31, 48), "Converting file(s)");
   EXPECT_TRUE(ui.dialogOpen);
   ASSERT_TRUE(ui.saveBuffer);
   EXPECT_EQ((*ui.saveBuffer)[2001], 0x3720);  // the cell at row 12, column 19
-  MessageWindow(ui, 2);
+  CloseMessageWindow(ui);
   EXPECT_EQ(kw::test::CellDiff(before, fake.screen), "");
   EXPECT_FALSE(ui.dialogOpen);
 }

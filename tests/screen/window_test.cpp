@@ -44,7 +44,7 @@ TEST_F(WindowTest, DrawBoxStyles) {
     ClearScreen(ui, 0x37);
     PutText(ui, std::string(80, 'x'), 3, 1, 0x37);  // the inside is cleared
     fake.screen.ShowCursor(true);
-    DrawBox(ui, 3, 3, 4, 6, c.style, 7, 2, 0);
+    DrawBox(ui, {3, 4, 3, 6}, static_cast<FrameStyle>(c.style), ColourRole::kPanel, Shadow::kNone);
     SCOPED_TRACE("style " + std::to_string(c.style));
     EXPECT_EQ(TextPicture(fake.screen, 2, 5, 2, 7), c.picture);
     EXPECT_EQ(AttrPicture(fake.screen, 1, 6, {{0x27, 'g'}, {0x37, '.'}}, 1, 8),
@@ -57,7 +57,7 @@ TEST_F(WindowTest, DrawBoxStyles) {
 
 TEST_F(WindowTest, DrawBoxShadowDarkensTheLowerLeftAndKeepsCharacters) {
   for (int r = 1; r <= 25; ++r) PutText(ui, std::string(80, 'o'), r, 1, 0x37);
-  DrawBox(ui, 5, 10, 7, 14, 2, 7, 2, -2);
+  DrawBox(ui, {5, 7, 10, 14}, FrameStyle::kDouble, ColourRole::kPanel, Shadow::kLowerLeft);
   const kw::test::AttrLegend legend{{0x27, 'g'}, {0x37, '.'}, {0x08, 's'}};
   EXPECT_EQ(AttrPicture(fake.screen, 3, 10, legend, 5, 17), (std::vector<std::string>{
                                                                  ".............",
@@ -84,7 +84,7 @@ TEST_F(WindowTest, DrawBoxShadowDarkensTheLowerLeftAndKeepsCharacters) {
 TEST_F(WindowTest, DrawBoxWithoutShadowTouchesOnlyTheBox) {
   FillRandom(7);
   const platform::Screen before = fake.screen;
-  DrawBox(ui, 5, 10, 7, 14, 1, 7, 2, 0);
+  DrawBox(ui, {5, 7, 10, 14}, FrameStyle::kSingle, ColourRole::kPanel, Shadow::kNone);
   for (int r = 1; r <= 25; ++r)
     for (int c = 1; c <= 80; ++c)
       if (r < 4 || r > 8 || c < 9 || c > 15) {
@@ -118,33 +118,32 @@ TEST(TitleColumnTest, CentresWithHalvesRoundedToEven) {
 // Every window of the program, in colour and in monochrome.
 struct WindowCase {
   const char* name;
-  int top, bottom, left, right;
+  Window window;
   const char* title;
-  int slot;
 };
 const WindowCase kWindows[] = {
-    {"title screen", 6, 20, 11, 69, "", 1},
-    {"banner", 3, 5, 5, 29, " KINWEFT", 1},
-    {"actions", 10, 22, 5, 29, " Actions", 1},
-    {"file list", 3, 22, 35, 77, "Input Spec: *.*", 1},
-    {"message", 13, 17, 22, 58, "Converting file(s)", 2001},
-    {"error box", 13, 17, 20, 60, "Error", 3001},
-    {"help", 3, 23, 4, 77, "Help Information", 2001},
-    {"configuration", 6, 19, 16, 65, "Configuration Options", 2001},
-    {"file paths", 8, 16, 14, 67, "Display or Set File Paths", 2001},
+    {"title screen", kTitleWindow, ""},
+    {"banner", kBannerWindow, " KINWEFT"},
+    {"actions", kActionsWindow, " Actions"},
+    {"file list", kFileListWindow, "Input Spec: *.*"},
+    {"message", kMessageWindow, "Converting file(s)"},
+    {"error box", kErrorBoxWindow, "Error"},
+    {"help", kHelpWindow, "Help Information"},
+    {"configuration", kConfigurationWindow, "Configuration Options"},
+    {"file paths", kFilePathsWindow, "Display or Set File Paths"},
 };
 
 TEST_F(WindowTest, OpenThenCloseRestoresEveryCell) {
   for (const bool colour : {true, false}) {
-    ui.windowFrameStyle = colour ? 0 : 1;
-    ui.windowShadow = colour ? -2 : 0;
+    ui.windowFrameStyle = colour ? FrameStyle::kBlank : FrameStyle::kSingle;
+    ui.windowShadow = colour ? Shadow::kLowerLeft : Shadow::kNone;
     for (const auto& w : kWindows) {
       SCOPED_TRACE(std::string(w.name) + (colour ? " colour" : " mono"));
-      FillRandom(static_cast<unsigned>(w.top * 100 + w.left));
+      FillRandom(static_cast<unsigned>(w.window.inside.top * 100 + w.window.inside.left));
       const platform::Screen before = fake.screen;
-      OpenWindow(ui, w.top, w.bottom, w.left, w.right, w.title, w.slot);
+      OpenWindow(ui, w.window, w.title);
       EXPECT_NE(kw::test::CellDiff(before, fake.screen), "");
-      CloseWindow(ui, w.top, w.bottom, w.left, w.right, w.slot);
+      CloseWindow(ui, w.window);
       EXPECT_EQ(kw::test::CellDiff(before, fake.screen), "");
     }
   }
@@ -153,19 +152,19 @@ TEST_F(WindowTest, OpenThenCloseRestoresEveryCell) {
 TEST_F(WindowTest, NestedWindowsInTheirOwnSlotsCloseInReverseOrder) {
   FillRandom(3);
   const platform::Screen before = fake.screen;
-  OpenWindow(ui, 6, 19, 16, 65, "Configuration Options", 2001);
+  OpenWindow(ui, kConfigurationWindow, "Configuration Options");
   const platform::Screen withDialog = fake.screen;
-  OpenWindow(ui, 13, 17, 20, 60, "Error", 3001);
-  CloseWindow(ui, 13, 17, 20, 60, 3001);
+  OpenWindow(ui, kErrorBoxWindow, "Error");
+  CloseWindow(ui, kErrorBoxWindow);
   EXPECT_EQ(kw::test::CellDiff(withDialog, fake.screen), "");
-  CloseWindow(ui, 6, 19, 16, 65, 2001);
+  CloseWindow(ui, kConfigurationWindow);
   EXPECT_EQ(kw::test::CellDiff(before, fake.screen), "");
 }
 
 TEST_F(WindowTest, ColourWindowLooksAsDrawn) {
   ClearScreen(ui, 0x37);
   fake.screen.ShowCursor(true);
-  OpenWindow(ui, 13, 17, 22, 58, "Converting file(s)", 2001);
+  OpenWindow(ui, kMessageWindow, "Converting file(s)");
   // Title at column 31 of row 12 in 15 on 6, on a brown bar from column 21 to 59.
   EXPECT_EQ(kw::test::TextRow(fake.screen, 12, 31, 48), "Converting file(s)");
   EXPECT_TRUE(kw::test::AttrRunIs(fake.screen, 12, 31, 18, 0x6F));
@@ -192,10 +191,10 @@ std::string Repeat(const std::string& glyph, int n) {
 }
 
 TEST_F(WindowTest, MonochromeWindowHasASingleLineFrameAndNoShadow) {
-  ui.windowFrameStyle = 1;
-  ui.windowShadow = 0;
+  ui.windowFrameStyle = FrameStyle::kSingle;
+  ui.windowShadow = Shadow::kNone;
   ClearScreen(ui, 0x37);
-  OpenWindow(ui, 13, 17, 20, 60, "Error", 3001);
+  OpenWindow(ui, kErrorBoxWindow, "Error");
   const std::string side = "  │" + std::string(41, ' ') + "│ ";
   EXPECT_EQ(TextPicture(fake.screen, 12, 19, 17, 62),
             (std::vector<std::string>{

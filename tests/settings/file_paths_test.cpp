@@ -94,12 +94,13 @@ struct PathsFixture : ::testing::Test {
     f.folder.Write("NOTES.TXT", "n");
   }
   test::DosFakes f;
-  std::unique_ptr<shell::AppState> state = test::MakeState(f.services);
+  std::unique_ptr<screen::Ui> ui = test::MakeUi(f.services);
+  Paths paths;
   // The screen while the program waited for its n-th key (from 0).
   const platform::Screen& Seen(std::size_t n) { return f.fake.keyboard.snapshots.at(n); }
   int Run() {
     try {
-      return ShowFilePaths(*state);
+      return ShowFilePaths(*ui, f.dos, paths);
     } catch (const test::KeysExhausted&) {
       ADD_FAILURE() << "the screen did not end with Esc";
       return -1;
@@ -108,7 +109,7 @@ struct PathsFixture : ::testing::Test {
 };
 
 TEST_F(PathsFixture, LayoutAndEscLeavesEverything) {
-  state->inputSpec = "*.GED";
+  paths.inputSpec = "*.GED";
   const platform::Screen before = f.fake.screen;
   f.fake.keyboard.Push(test::kF1).Type("xq").Push(test::kEsc);
   EXPECT_EQ(Run(), 0);
@@ -127,30 +128,30 @@ TEST_F(PathsFixture, LayoutAndEscLeavesEverything) {
   EXPECT_EQ(s.At(16, 19).attr, 0x27);
   EXPECT_EQ(s.At(9, 42).attr, 0x2F);
   EXPECT_TRUE(f.fake.screen.Cells() == before.Cells()) << "the window is closed again";
-  EXPECT_EQ(state->inputSpec, "*.GED");
+  EXPECT_EQ(paths.inputSpec, "*.GED");
 }
 
 TEST_F(PathsFixture, InputSpecAcceptedAndRescanned) {
   f.fake.keyboard.Type("i").Type("c:\\igi\r").Push(test::kEsc);
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(state->inputSpec, "C:\\IGI\\*.*");
-  EXPECT_EQ(state->inputPath, "C:\\IGI\\");
+  EXPECT_EQ(paths.inputSpec, "C:\\IGI\\*.*");
+  EXPECT_EQ(paths.inputPath, "C:\\IGI\\");
   EXPECT_EQ(test::TextRow(Seen(8), 9, 42, 67), "C:\\IGI\\*.*                ");
 }
 
 TEST_F(PathsFixture, SameSpecAgainDoesNotRescan) {
-  state->inputSpec = "DATA\\*.*";
-  state->inputPath = "old";
+  paths.inputSpec = "DATA\\*.*";
+  paths.inputPath = "old";
   f.fake.keyboard.Type("IDATA\r").Push(test::kEsc);
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(state->inputPath, "DATA\\");
+  EXPECT_EQ(paths.inputPath, "DATA\\");
 }
 
 TEST_F(PathsFixture, EscWhileTypingDoesNotCancel) {
   f.fake.keyboard.Type("idata").Push(test::kEsc).Push(test::kEsc);
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(state->inputSpec, "DATA\\*.*");
-  EXPECT_EQ(state->inputPath, "DATA\\");
+  EXPECT_EQ(paths.inputSpec, "DATA\\*.*");
+  EXPECT_EQ(paths.inputPath, "DATA\\");
   EXPECT_EQ(test::TextRow(Seen(6), 12, 39, 64), std::string(26, ' ')) << "the field is blanked after Esc";
   EXPECT_EQ(test::TextRow(Seen(6), 9, 42, 67), "DATA\\*.*" + std::string(18, ' '));
 }
@@ -158,8 +159,8 @@ TEST_F(PathsFixture, EscWhileTypingDoesNotCancel) {
 TEST_F(PathsFixture, IThenEnterListsTheRoot) {
   f.fake.keyboard.Type("I\r").Push(test::kEsc);
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(state->inputSpec, "\\*.*");
-  EXPECT_EQ(state->inputPath, "\\");
+  EXPECT_EQ(paths.inputSpec, "\\*.*");
+  EXPECT_EQ(paths.inputPath, "\\");
 }
 
 TEST_F(PathsFixture, UnknownDriveAndMissingDirectory) {
@@ -176,29 +177,30 @@ TEST_F(PathsFixture, UnknownDriveAndMissingDirectory) {
   };
   for (const Case& c : cases) {
     test::DosFakes g;
-    auto st = test::MakeState(g.services);
-    st->inputPath = "KEPT\\";
+    auto gUi = test::MakeUi(g.services);
+    Paths st;
+    st.inputPath = "KEPT\\";
     const std::string typed = c.typed;
     g.fake.keyboard.Type("I").Type(typed).Type(" ").Push(test::kEsc);
-    EXPECT_EQ(ShowFilePaths(*st), 1) << c.typed;
+    EXPECT_EQ(ShowFilePaths(*gUi, g.dos, st), 1) << c.typed;
     // The key wait after the message: 1 for I, the typed keys, then the message.
     const platform::Screen& s = g.fake.keyboard.snapshots.at(1 + typed.size());
     EXPECT_EQ(test::TextRow(s, 15, 30, 29 + std::string(c.message).size()), c.message) << c.typed;
     EXPECT_EQ(test::TextRow(s, 12, 20, 60).find("Error"), 18u) << c.typed;
-    EXPECT_EQ(st->inputSpec, c.specAfter);
-    EXPECT_EQ(st->inputPath, "KEPT\\") << "kept after a failed check";
+    EXPECT_EQ(st.inputSpec, c.specAfter);
+    EXPECT_EQ(st.inputPath, "KEPT\\") << "kept after a failed check";
   }
 }
 
 TEST_F(PathsFixture, OutputPath) {
-  state->outputPath = "OLD\\";
+  paths.outputPath = "OLD\\";
   f.fake.keyboard.Type("oc:\\data\\out\r");
   f.fake.keyboard.Type("O\r");
   f.fake.keyboard.Type("O   \r");
   f.fake.keyboard.Type("OA:\r").Type(" ");
   f.fake.keyboard.Push(test::kEsc);
   std::vector<std::string> seen;
-  f.fake.keyboard.beforeRead = [&](int) { seen.push_back(state->outputPath); };
+  f.fake.keyboard.beforeRead = [&](int) { seen.push_back(paths.outputPath); };
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(seen.at(13), "C:\\DATA\\");  // after the first O
   EXPECT_EQ(test::TextRow(Seen(13), 10, 42, 67), "C:\\DATA\\                  ");
@@ -206,7 +208,7 @@ TEST_F(PathsFixture, OutputPath) {
   EXPECT_EQ(test::TextRow(Seen(15), 10, 42, 67), "Current Directory         ");
   EXPECT_EQ(seen.at(20), "\\");  // O then blanks
   EXPECT_EQ(test::TextRow(Seen(20), 10, 42, 67), "\\                         ");
-  EXPECT_EQ(state->outputPath, "\\") << "a failed check keeps the old path";
+  EXPECT_EQ(paths.outputPath, "\\") << "a failed check keeps the old path";
   EXPECT_EQ(test::TextRow(Seen(24), 15, 30, 44), "  Invalid drive");
   EXPECT_EQ(test::TextRow(Seen(25), 10, 42, 67), "\\                         ") << "not shown";
 }
@@ -214,8 +216,8 @@ TEST_F(PathsFixture, OutputPath) {
 TEST_F(PathsFixture, AFileNamedLikeADirectoryPasses) {
   f.fake.keyboard.Type("Inotes.txt\r").Push(test::kEsc);
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(state->inputSpec, "NOTES.TXT\\*.*");
-  EXPECT_EQ(state->inputPath, "NOTES.TXT\\");
+  EXPECT_EQ(paths.inputSpec, "NOTES.TXT\\*.*");
+  EXPECT_EQ(paths.inputPath, "NOTES.TXT\\");
 }
 
 // Paths through "." and "..", typed from a subdirectory: each is accepted
@@ -293,7 +295,7 @@ TEST_F(PathsFixture, LongValuesStayInsideTheWindow) {
   f.fake.keyboard.Type("I\\ABCDEFGH\\IJKLMNOP\\QRSTUVWX\r").Push(test::kEsc);
   const platform::Screen before = f.fake.screen;
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(state->inputSpec, "\\ABCDEFGH\\IJKLMNOP\\QRSTUVW\\*.*");  // 26 typed characters
+  EXPECT_EQ(paths.inputSpec, "\\ABCDEFGH\\IJKLMNOP\\QRSTUVW\\*.*");  // 26 typed characters
   EXPECT_TRUE(f.fake.screen.Cells() == before.Cells()) << "nothing is left outside the window";
 }
 

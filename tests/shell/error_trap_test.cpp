@@ -18,11 +18,11 @@ class ErrorTrapTest : public ScenarioTest {
  protected:
   // Key "!" fails with `code` after `before` has run in the loop.
   void FailOnBang(int code, std::function<void(AppState&)> before = {}) {
-    state.keyHook = [code, before](AppState& s, const std::string& key) {
+    ActBetweenKeys(fake.keyboard, state, [code, before](AppState& s, const std::string& key) {
       if (key != "!") return;
       if (before) before(s);
       throw RunError(code, "injected");
-    };
+    });
   }
 
   void ExpectBox(const platform::Screen& s, const std::string& second) {
@@ -36,11 +36,12 @@ class ErrorTrapTest : public ScenarioTest {
   }
 
   void ExpectRestarted() {
-    EXPECT_EQ(state.taggedCount, 0);
-    EXPECT_EQ(state.listTop, 1);
-    EXPECT_EQ(state.cursorIndex, 1);
-    EXPECT_EQ(state.listBottom, std::min<int>(19, state.fileCount));
-    for (int i = 1; i <= state.fileCount; ++i) EXPECT_EQ((*state.fileTable)[static_cast<std::size_t>(i)].tag, ' ') << i;
+    EXPECT_EQ(state.fileList.taggedCount, 0);
+    EXPECT_EQ(state.fileList.listTop, 1);
+    EXPECT_EQ(state.fileList.cursorIndex, 1);
+    EXPECT_EQ(state.fileList.listBottom, std::min<int>(19, state.fileList.fileCount));
+    const files::FileList& list = state.fileList;
+    for (int i = 1; i <= list.fileCount; ++i) EXPECT_EQ((*list.fileTable)[static_cast<std::size_t>(i)].tag, ' ') << i;
     EXPECT_FALSE(state.quitRequested);
   }
 };
@@ -54,17 +55,17 @@ TEST_F(ErrorTrapTest, BoxTextsAndRestartState) {
     for (int i = 0; i < 30; ++i) here.Write(NumberedName("H", 10 + i, ".GED"), "0 HEAD\r\n");
     kw::test::FakeServices f;
     AppState st(f.services);
-    st.keyHook = [code = code](AppState& s, const std::string& key) {
+    ActBetweenKeys(f.keyboard, st, [code = code](AppState& s, const std::string& key) {
       if (key != "!") return;
       // As if the list had been scrolled and entries tagged.
-      s.listTop = 8;
-      s.listBottom = 26;
-      s.cursorIndex = 12;
-      (*s.fileTable)[9].tag = files::kTagMark;
-      (*s.fileTable)[12].tag = files::kTagMark;
-      s.taggedCount = 2;
+      s.fileList.listTop = 8;
+      s.fileList.listBottom = 26;
+      s.fileList.cursorIndex = 12;
+      (*s.fileList.fileTable)[9].tag = files::kTagMark;
+      (*s.fileList.fileTable)[12].tag = files::kTagMark;
+      s.fileList.taggedCount = 2;
       throw RunError(code, "injected");
-    };
+    });
     f.keyboard.Type("x!k");
     EXPECT_THROW(RunProgram(st, ""), kw::test::KeysExhausted);
     const auto& shots = f.keyboard.snapshots;
@@ -77,13 +78,13 @@ TEST_F(ErrorTrapTest, BoxTextsAndRestartState) {
         if (r < 12 || r > 19 || c < 17 || c > 61) {
           ASSERT_EQ(shots[2].At(r, c), shots[1].At(r, c)) << r << "," << c;
         }
-    EXPECT_EQ(st.taggedCount, 0);
-    EXPECT_EQ(st.listTop, 1);
-    EXPECT_EQ(st.cursorIndex, 1);
-    EXPECT_EQ(st.listBottom, 19);
-    EXPECT_EQ((*st.fileTable)[9].tag, ' ');
-    EXPECT_EQ((*st.fileTable)[12].tag, ' ');
-    EXPECT_EQ(st.fileCount, 30);
+    EXPECT_EQ(st.fileList.taggedCount, 0);
+    EXPECT_EQ(st.fileList.listTop, 1);
+    EXPECT_EQ(st.fileList.cursorIndex, 1);
+    EXPECT_EQ(st.fileList.listBottom, 19);
+    EXPECT_EQ((*st.fileList.fileTable)[9].tag, ' ');
+    EXPECT_EQ((*st.fileList.fileTable)[12].tag, ' ');
+    EXPECT_EQ(st.fileList.fileCount, 30);
   }
 }
 
@@ -102,7 +103,7 @@ TEST_F(ErrorTrapTest, ListScrolledWithTheKeysComesBackToItsFirstPage) {
 TEST_F(ErrorTrapTest, FailureDuringAConversionRemovesTheMessageWindow) {
   MakeFiles(3);
   FailOnBang(61, [](AppState& s) {
-    screen::MessageWindow(s.ui, 1, "Converting file(s)");
+    screen::OpenMessageWindow(s.ui, "Converting file(s)");
     screen::PutText(s.ui, "Writing record :     12", 15, 25, screen::MakeAttribute(15, 2));
   });
   fake.keyboard.Type("x!k");
@@ -115,7 +116,7 @@ TEST_F(ErrorTrapTest, FailureDuringAConversionRemovesTheMessageWindow) {
 
 TEST_F(ErrorTrapTest, FailureInADialogClosesTheDialog) {
   MakeFiles(3);
-  FailOnBang(70, [](AppState& s) { screen::OpenWindow(s.ui, 8, 16, 14, 67, "Display or Set File Paths", 2001); });
+  FailOnBang(70, [](AppState& s) { screen::OpenWindow(s.ui, screen::kFilePathsWindow, "Display or Set File Paths"); });
   fake.keyboard.Type("x!k");
   EXPECT_EQ(Run(), -1);
   ASSERT_EQ(fake.keyboard.snapshots.size(), 4u);
@@ -152,10 +153,10 @@ TEST_F(ErrorTrapTest, FilesOpenAtTheFailureAreClosedWithWhatWasWritten) {
 
 TEST_F(ErrorTrapTest, OtherFailuresOfAKeyHandlerAreTrappedToo) {
   MakeFiles(3);
-  state.keyHook = [](AppState&, const std::string& key) {
+  ActBetweenKeys(fake.keyboard, state, [](AppState&, const std::string& key) {
     if (key == "1") throw std::out_of_range("subscript");
     if (key == "2") throw std::invalid_argument("argument");
-  };
+  });
   fake.keyboard.Type("x1k2k").Push(kw::test::kEsc);
   EXPECT_EQ(Run(), 0);
   ASSERT_EQ(fake.keyboard.snapshots.size(), 6u);

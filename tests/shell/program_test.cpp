@@ -153,14 +153,14 @@ TEST_F(ScenarioTest, MainScreen) {
   EXPECT_EQ(AttrRow(s, 25, kLegend), R(28, 'c') + R(52, '.'));
   EXPECT_FALSE(s.CursorVisible());
 
-  EXPECT_EQ(state.fileCount, 3);
-  EXPECT_EQ(state.listTop, 1);
-  EXPECT_EQ(state.listBottom, 3);
-  EXPECT_EQ(state.cursorIndex, 1);
-  EXPECT_EQ(state.taggedCount, 0);
-  EXPECT_EQ(state.inputSpec, "*.*");
-  EXPECT_EQ(state.inputPath, "");
-  EXPECT_EQ(state.outputPath, "");
+  EXPECT_EQ(state.fileList.fileCount, 3);
+  EXPECT_EQ(state.fileList.listTop, 1);
+  EXPECT_EQ(state.fileList.listBottom, 3);
+  EXPECT_EQ(state.fileList.cursorIndex, 1);
+  EXPECT_EQ(state.fileList.taggedCount, 0);
+  EXPECT_EQ(state.paths.inputSpec, "*.*");
+  EXPECT_EQ(state.paths.inputPath, "");
+  EXPECT_EQ(state.paths.outputPath, "");
   EXPECT_FALSE(state.writeGedList);
 }
 
@@ -177,20 +177,21 @@ TEST_F(ScenarioTest, DownIndicatorFromTwentyFiles) {
     EXPECT_EQ(kw::test::BytesAt(f.keyboard.snapshots[1], 22, 77, 1), n >= 20 ? "\x19" : " ");
     EXPECT_EQ(kw::test::BytesAt(f.keyboard.snapshots[1], 4, 77, 1), " ");
     EXPECT_EQ(f.keyboard.snapshots[1].At(22, 77).attr, 0x2F);
-    EXPECT_EQ(st.listBottom, 19 < n ? 19 : n);
+    EXPECT_EQ(st.fileList.listBottom, 19 < n ? 19 : n);
   }
 }
 
 TEST_F(ScenarioTest, UpIndicatorWhenTheListIsScrolled) {
   MakeFiles(25);
   fake.keyboard.Type("xz");
-  state.keyHook = [](AppState& s, const std::string& key) {
-    if (key == "z") {
-      s.listTop = 3;
-      s.listBottom = 21;
-      s.cursorIndex = 3;
+  // While the program waits for "z", the list is scrolled as if by keys.
+  ActBetweenKeys(fake.keyboard, state, [](AppState& s, const std::string& key) {
+    if (key == "x") {
+      s.fileList.listTop = 3;
+      s.fileList.listBottom = 21;
+      s.fileList.cursorIndex = 3;
     }
-  };
+  });
   EXPECT_EQ(Run(), -1);
   ASSERT_EQ(fake.keyboard.snapshots.size(), 3u);
   EXPECT_EQ(kw::test::BytesAt(Seen(1), 4, 77, 1), " ");
@@ -213,7 +214,7 @@ TEST_F(ScenarioTest, HelpAndBackLeavesTheScreenExactlyAsBefore) {
 TEST_F(ScenarioTest, KeysReachTheirHandlers) {
   MakeFiles(3);
   std::vector<std::pair<int, int>> seen;  // taggedCount, cursorIndex at each read
-  fake.keyboard.beforeRead = [&](int) { seen.emplace_back(state.taggedCount, state.cursorIndex); };
+  fake.keyboard.beforeRead = [&](int) { seen.emplace_back(state.fileList.taggedCount, state.fileList.cursorIndex); };
   fake.keyboard.Type("xTt ").Push(kw::test::kAltT).Push(kw::test::kAltT);
   fake.keyboard.Push(kw::test::kDown).Push(kw::test::kUp).Push(kw::test::kUp).Type("e");
   EXPECT_EQ(Run(), -1);
@@ -252,10 +253,10 @@ TEST_F(ScenarioTest, WithNoFilesTheListKeysDoNothing) {
   EXPECT_EQ(TextRow(Seen(11), 2, 32, 47), "Help Information");  // F1 still works
   EXPECT_EQ(kw::test::CellDiff(main, Seen(12)), "");
   EXPECT_TRUE(fake.speaker.tones.empty());
-  EXPECT_EQ(state.fileCount, 0);
-  EXPECT_EQ(state.listBottom, 0);
-  EXPECT_EQ(state.cursorIndex, 1);
-  EXPECT_EQ(state.taggedCount, 0);
+  EXPECT_EQ(state.fileList.fileCount, 0);
+  EXPECT_EQ(state.fileList.listBottom, 0);
+  EXPECT_EQ(state.fileList.cursorIndex, 1);
+  EXPECT_EQ(state.fileList.taggedCount, 0);
 }
 
 TEST_F(ScenarioTest, EscClearsTheScreenAndEnds) {
@@ -276,9 +277,9 @@ TEST_F(ScenarioTest, OnlyEscEndsAndLettersAreNotScanCodes) {
   fake.keyboard.Push("\x1b\x1b").Push("").Push(std::string(1, '\0'));
   EXPECT_EQ(Run(), -1);
   EXPECT_EQ(fake.keyboard.snapshots.size(), 19u);  // 18 keys, then the read that ran out
-  EXPECT_EQ(state.cursorIndex, 1);
-  EXPECT_EQ(state.listTop, 1);
-  EXPECT_EQ(state.taggedCount, 0);
+  EXPECT_EQ(state.fileList.cursorIndex, 1);
+  EXPECT_EQ(state.fileList.listTop, 1);
+  EXPECT_EQ(state.fileList.taggedCount, 0);
   EXPECT_FALSE(state.ui.dialogOpen);
   for (std::size_t i = 2; i < fake.keyboard.snapshots.size(); ++i)
     EXPECT_EQ(kw::test::CellDiff(Seen(1), Seen(i)), "") << "after key " << i;
@@ -310,10 +311,10 @@ TEST_F(ScenarioTest, CommandLineSetsTheSpecPathAndListing) {
   dir.Write("NOTES.TXT", "x");
   fake.keyboard.Type("x");
   EXPECT_EQ(Run("*.ged /i"), -1);
-  EXPECT_EQ(state.inputSpec, "*.GED");
-  EXPECT_EQ(state.inputPath, "");
+  EXPECT_EQ(state.paths.inputSpec, "*.GED");
+  EXPECT_EQ(state.paths.inputPath, "");
   EXPECT_TRUE(state.writeGedList);
-  EXPECT_EQ(state.fileCount, 2);
+  EXPECT_EQ(state.fileList.fileCount, 2);
   EXPECT_EQ(TextRow(fake.screen, 2, 48, 64), "Input Spec: *.GED");
 }
 
@@ -325,7 +326,7 @@ TEST_F(ScenarioTest, AnyCommandTailRunsToTheMainScreenAndEnds) {
   fake.keyboard.Type("xyz").Push(kw::test::kEsc);
   const int status = Run(tail);
   EXPECT_TRUE(status == 0 || status == -1) << status;
-  EXPECT_EQ(state.inputSpec.size(), 300u);
+  EXPECT_EQ(state.paths.inputSpec.size(), 300u);
 }
 
 TEST_F(ScenarioTest, NewInputSpecFromF3RescansAndRetitlesTheFileWindow) {
@@ -334,12 +335,12 @@ TEST_F(ScenarioTest, NewInputSpecFromF3RescansAndRetitlesTheFileWindow) {
   dir.Write("TWO.TXT", "x");
   fake.keyboard.Type("x").Push(kw::test::kF3).Type("i*.txt\r").Push(kw::test::kEsc);
   EXPECT_EQ(Run(), -1);
-  EXPECT_EQ(state.inputSpec, "*.TXT");
-  EXPECT_EQ(state.fileCount, 2);
-  EXPECT_EQ(state.listTop, 1);
-  EXPECT_EQ(state.listBottom, 2);
-  EXPECT_EQ(state.cursorIndex, 1);
-  EXPECT_EQ(state.taggedCount, 0);
+  EXPECT_EQ(state.paths.inputSpec, "*.TXT");
+  EXPECT_EQ(state.fileList.fileCount, 2);
+  EXPECT_EQ(state.fileList.listTop, 1);
+  EXPECT_EQ(state.fileList.listBottom, 2);
+  EXPECT_EQ(state.fileList.cursorIndex, 1);
+  EXPECT_EQ(state.fileList.taggedCount, 0);
   const platform::Screen& s = fake.keyboard.snapshots.back();
   EXPECT_EQ(TextRow(s, 2, 48, 64), "Input Spec: *.TXT");
   EXPECT_EQ(TextRow(s, 4, 35, 77).find("Wait..."), std::string::npos);
@@ -353,7 +354,7 @@ class ColourSetUpTest : public ScenarioTest {
  protected:
   void DrawUnder(int monitorType, bool programmable) {
     fake.screen.SetPaletteProgrammable(programmable);
-    state.monitorType = static_cast<std::int16_t>(monitorType);
+    state.monitorType = static_cast<screen::MonitorType>(monitorType);
     state.ui.saveBuffer = std::make_unique<screen::ScreenSaveBuffer>();
     SetUpColours(state);
     screen::ClearScreen(state.ui, screen::MakeAttribute(7, 3));
@@ -363,8 +364,8 @@ class ColourSetUpTest : public ScenarioTest {
 
 TEST_F(ColourSetUpTest, Colour) {
   DrawUnder(6, true);
-  EXPECT_EQ(state.ui.windowFrameStyle, 0);
-  EXPECT_EQ(state.ui.windowShadow, -2);
+  EXPECT_EQ(state.ui.windowFrameStyle, screen::FrameStyle::kBlank);
+  EXPECT_EQ(state.ui.windowShadow, screen::Shadow::kLowerLeft);
   EXPECT_EQ(fake.screen.Palette(3), 56);
   EXPECT_EQ(fake.screen.Palette(2), 16);
   EXPECT_EQ(fake.screen.Palette(6), 42);
@@ -374,8 +375,8 @@ TEST_F(ColourSetUpTest, Colour) {
 
 TEST_F(ColourSetUpTest, Monochrome) {
   DrawUnder(7, true);
-  EXPECT_EQ(state.ui.windowFrameStyle, 1);
-  EXPECT_EQ(state.ui.windowShadow, 0);
+  EXPECT_EQ(state.ui.windowFrameStyle, screen::FrameStyle::kSingle);
+  EXPECT_EQ(state.ui.windowShadow, screen::Shadow::kNone);
   EXPECT_EQ(fake.screen.Palette(0), 7);
   EXPECT_EQ(fake.screen.Palette(2), 0);
   EXPECT_EQ(fake.screen.Palette(3), 3);
@@ -392,11 +393,11 @@ TEST_F(ColourSetUpTest, Monochrome) {
 TEST_F(ColourSetUpTest, RefusedPaletteKeepsTheDefaults) {
   for (const int monitor : {6, 7}) {
     SCOPED_TRACE(monitor);
-    state.ui.windowFrameStyle = 0;
-    state.ui.windowShadow = -2;
+    state.ui.windowFrameStyle = screen::FrameStyle::kBlank;
+    state.ui.windowShadow = screen::Shadow::kLowerLeft;
     DrawUnder(monitor, false);
-    EXPECT_EQ(state.ui.windowFrameStyle, 0);
-    EXPECT_EQ(state.ui.windowShadow, -2);
+    EXPECT_EQ(state.ui.windowFrameStyle, screen::FrameStyle::kBlank);
+    EXPECT_EQ(state.ui.windowShadow, screen::Shadow::kLowerLeft);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(fake.screen.Palette(i), platform::Screen::kDefaultPalette[i]);
     EXPECT_EQ(TextRow(fake.screen, 10, 4, 30), R(27, ' '));
     EXPECT_EQ(AttrRow(fake.screen, 24, kLegend, 1, 31), "." + R(27, 's') + "...");

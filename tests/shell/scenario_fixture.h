@@ -3,6 +3,8 @@
 // directory holding a few input files.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/screen.h"
@@ -12,6 +14,19 @@
 #include "support/screen_picture.h"
 
 namespace kw::shell::testing {
+
+// Acts from inside the program as a key handler would: `act` gets the state
+// and the key the program took last, once per key, while the program waits
+// for the next one (what `act` throws comes out of that read).
+inline void ActBetweenKeys(kw::test::ScriptedKeyboard& keys, AppState& state,
+                           std::function<void(AppState&, const std::string& key)> act) {
+  auto actedAt = std::make_shared<int>(0);
+  keys.beforeRead = [&keys, &state, act = std::move(act), actedAt](int read) {
+    if (read == *actedAt) return;
+    *actedAt = read;
+    act(state, keys.lastKey);
+  };
+}
 
 // prefix, the number, suffix ("F" 100 ".GED" gives F100.GED).
 inline std::string NumberedName(std::string_view prefix, int n, std::string_view suffix) {

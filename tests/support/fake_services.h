@@ -82,7 +82,9 @@ class ScriptedKeyboard : public platform::Keyboard {
   // what the user saw while the program waited for that key. FakeServices
   // watches its screen; SnapshotScreen(nullptr) stops it (long scripts).
   void SnapshotScreen(const platform::Screen* screen) { watched_ = screen; }
-  // Called before each ReadKey with the number of keys read so far.
+  // Called before each ReadKey with the number of keys read so far. A test
+  // acts from inside the program here, e.g. throws a RunError as a failing
+  // key handler would; lastKey tells which key the program took last.
   std::function<void(int)> beforeRead;
 
   std::string ReadKey() override {
@@ -93,7 +95,8 @@ class ScriptedKeyboard : public platform::Keyboard {
     script_.pop_front();
     ++keysRead;
     if (const int* code = std::get_if<int>(&e)) throw RunError(*code, "injected failure");
-    return std::get<std::string>(e);
+    lastKey = std::get<std::string>(e);
+    return lastKey;
   }
 
   // A waiting key, or an empty text when the script is exhausted (or its next
@@ -104,6 +107,7 @@ class ScriptedKeyboard : public platform::Keyboard {
     std::string key = std::get<std::string>(std::move(script_.front()));
     script_.pop_front();
     ++keysRead;
+    lastKey = key;
     return key;
   }
 
@@ -111,6 +115,7 @@ class ScriptedKeyboard : public platform::Keyboard {
 
   int keysRead = 0;
   int polls = 0;
+  std::string lastKey;
   std::vector<platform::Screen> snapshots;
 
  private:

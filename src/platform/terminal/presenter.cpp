@@ -20,11 +20,6 @@ namespace {
 constexpr const char* kNoteLines[] = {"KINWEFT needs a window of", "at least 80 x 25.",
                                       "Please make it larger."};
 
-bool HasCapability(const char* name) {
-  const char* cap = tigetstr(const_cast<char*>(name));
-  return cap != nullptr && cap != reinterpret_cast<char*>(-1);
-}
-
 }  // namespace
 
 CursesPresenter::CursesPresenter(TerminalSession& session) {

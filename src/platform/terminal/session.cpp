@@ -138,11 +138,6 @@ void RemoveHandlers() {
   sigaction(SIGWINCH, &previousWinch, nullptr);
 }
 
-bool HasCapability(const char* name) {
-  const char* cap = tigetstr(const_cast<char*>(name));
-  return cap != nullptr && cap != reinterpret_cast<char*>(-1);
-}
-
 // Appends a terminfo string, without its padding marks ($<5>).
 void AppendCapability(std::string& out, const char* name) {
   if (!HasCapability(name)) return;
@@ -174,6 +169,11 @@ void HoldStderr() {
 }
 
 }  // namespace
+
+bool HasCapability(const char* name) {
+  const char* cap = tigetstr(const_cast<char*>(name));
+  return cap != nullptr && cap != reinterpret_cast<char*>(-1);
+}
 
 TerminalSession::TerminalSession() {
   if (screen != nullptr) throw std::runtime_error("the terminal is already in use");

@@ -8,6 +8,9 @@
 
 namespace kw::platform::terminal {
 
+// True when the terminal's terminfo entry has the string capability `name`.
+bool HasCapability(const char* name);
+
 class TerminalSession {
  public:
   // Sets the terminal up. Throws std::runtime_error, naming TERM, when curses
