@@ -111,8 +111,8 @@ std::string LocateProgramFile(const ProgramFile& program) {
 void AppendDefaultConfig(const std::string& hostPath, screen::Ui& ui) {
   platform::ReplaceFile file(hostPath);
   const std::uint64_t oldLength = file.OriginalLength();
-  screen::SetColour(ui, 15, 2);
-  const std::uint8_t colour = screen::MakeAttribute(15, 2);
+  screen::SetColour(ui, screen::ColourRole::kValue);
+  const std::uint8_t colour = screen::Attribute(screen::ColourRole::kValue);
   const std::string old = "Old:" + PrintedNumber(oldLength);
   screen::PutText(ui, old, 23, 6, colour);
   const std::string record = DefaultConfigRecord();
@@ -134,7 +134,9 @@ void LoadConfig(const ProgramFile& program, screen::Ui& ui, ConfigSettings setti
   }
   TakeIfInRange(settings.dateForm, text[kDigitsAt], 0, 2);
   TakeIfInRange(settings.sourceOption, text[kDigitsAt + 1], 4, 5);
-  TakeIfInRange(settings.monitorType, text[kDigitsAt + 2], 6, 7);
+  auto monitor = static_cast<std::int16_t>(settings.monitorType);
+  TakeIfInRange(monitor, text[kDigitsAt + 2], 6, 7);
+  settings.monitorType = static_cast<screen::MonitorType>(monitor);
 }
 
 void SaveConfig(const ProgramFile& program, const ConfigSettings& settings, std::int16_t& result) {
@@ -143,7 +145,7 @@ void SaveConfig(const ProgramFile& program, const ConfigSettings& settings, std:
     result = 0;
     return;
   }
-  const std::string text = ConfigRecordText(settings.dateForm, settings.sourceOption, settings.monitorType);
+  const std::string text = ConfigRecordText(settings.dateForm, settings.sourceOption, static_cast<std::int16_t>(settings.monitorType));
   platform::ReplaceFile file(host);
   const std::uint64_t length = file.OriginalLength();
   if (HasSignature(ReadRecordText(file.Target()))) {

@@ -17,8 +17,7 @@
 #include <string>
 
 #include "platform/dos_fs.h"
-
-namespace kw::screen { struct Ui; }
+#include "screen/colours.h"
 
 namespace kw::settings {
 
@@ -32,7 +31,7 @@ inline constexpr const char* kProgramFileName = "KINWEFT.EXE";
 struct ConfigSettings {
   std::int16_t& dateForm;
   std::int16_t& sourceOption;
-  std::int16_t& monitorType;
+  screen::MonitorType& monitorType;
 };
 
 // Where the record is kept: "KINWEFT.EXE" in the current directory of the

@@ -13,7 +13,6 @@ namespace kw::settings {
 
 namespace {
 
-constexpr int kTop = 6, kBottom = 19, kLeft = 16, kRight = 65;
 constexpr int kValueColumn = 41;
 constexpr int kMonitorRow = 12, kDateRow = 13, kSourceRow = 14, kUpdateRow = 17;
 // A name blanks out the rest of a longer one.
@@ -34,9 +33,9 @@ void ShowName(screen::Ui& ui, std::string_view name, int row) {
 }
 
 void DrawLayout(screen::Ui& ui, const ConfigSettings& settings) {
-  const auto panel = screen::MakeAttribute(7, 2);
-  const auto key = screen::MakeAttribute(10, 2);
-  const auto white = screen::MakeAttribute(15, 2);
+  const auto panel = screen::Attribute(screen::ColourRole::kPanel);
+  const auto key = screen::Attribute(screen::ColourRole::kKeyLetter);
+  const auto white = screen::Attribute(screen::ColourRole::kValue);
   struct Line {
     int row;
     const char* text;
@@ -60,8 +59,8 @@ void DrawLayout(screen::Ui& ui, const ConfigSettings& settings) {
   screen::PutText(ui, "Esc", 19, 18, key);
   screen::PutText(ui, "U", 9, 22, white);
   screen::PutText(ui, "KINWEFT.DOC", 10, 27, white);
-  screen::SetColour(ui, 15, 2);
-  ShowName(ui, MonitorName(settings.monitorType), kMonitorRow);
+  screen::SetColour(ui, screen::ColourRole::kValue);
+  ShowName(ui, MonitorName(static_cast<int>(settings.monitorType)), kMonitorRow);
   ShowName(ui, DateFormName(settings.dateForm), kDateRow);
   ShowName(ui, SourceName(settings.sourceOption), kSourceRow);
 }
@@ -73,7 +72,7 @@ std::string_view DateFormName(int dateForm) { return NameOf(kDateForms, dateForm
 std::string_view SourceName(int sourceOption) { return NameOf(kSources, sourceOption, 4); }
 
 void ShowConfigScreen(screen::Ui& ui, const ProgramFile& program, ConfigSettings settings) {
-  screen::OpenWindow(ui, kTop, kBottom, kLeft, kRight, "Configuration Options", screen::kDialogSlot);
+  screen::OpenWindow(ui, screen::kConfigurationWindow, "Configuration Options");
   DrawLayout(ui, settings);
   for (;;) {
     ui.screen.ShowCursor(false);
@@ -83,8 +82,8 @@ void ShowConfigScreen(screen::Ui& ui, const ProgramFile& program, ConfigSettings
     if (code == screen::kKeyEsc) break;
     switch (code) {
       case 'M':
-        settings.monitorType = static_cast<std::int16_t>((settings.monitorType - 5) % 2 + 6);
-        ShowName(ui, MonitorName(settings.monitorType), kMonitorRow);
+        settings.monitorType = static_cast<screen::MonitorType>((static_cast<int>(settings.monitorType) - 5) % 2 + 6);
+        ShowName(ui, MonitorName(static_cast<int>(settings.monitorType)), kMonitorRow);
         break;
       case 'D':
         settings.dateForm = static_cast<std::int16_t>((settings.dateForm + 1) % 3);
@@ -111,7 +110,7 @@ void ShowConfigScreen(screen::Ui& ui, const ProgramFile& program, ConfigSettings
         break;
     }
   }
-  screen::CloseWindow(ui, kTop, kBottom, kLeft, kRight, screen::kDialogSlot);
+  screen::CloseWindow(ui, screen::kConfigurationWindow);
 }
 
 }  // namespace kw::settings

@@ -23,8 +23,9 @@ std::string RecordWith(std::string_view digits, char tail = '\0') {
 
 struct ConfigFixture : ::testing::Test {
   test::DosFakes f;
-  std::unique_ptr<shell::AppState> state = test::MakeState(f.services);
-  std::int16_t dateForm = 0, sourceOption = 4, monitorType = 6;
+  std::unique_ptr<screen::Ui> ui = test::MakeUi(f.services);
+  std::int16_t dateForm = 0, sourceOption = 4;
+  screen::MonitorType monitorType = screen::MonitorType::kColour;
   ConfigSettings Settings() { return {dateForm, sourceOption, monitorType}; }
   ProgramFile Program(std::string running = {}) { return {f.dos, std::move(running)}; }
   std::string Bytes(const std::string& name) { return test::ReadWholeFile((f.folder.path() / name).string()); }
@@ -59,9 +60,9 @@ TEST_F(ConfigFixture, FileExistsOnTheDosView) {
 TEST_F(ConfigFixture, FirstStartAppendsTheDefaultRecordAndShowsTheLengths) {
   f.folder.Write("KINWEFT.EXE", kProgramBytes);
   ::chmod((f.folder.path() / "KINWEFT.EXE").c_str(), 0751);
-  monitorType = 7;  // whatever was set before: the default record's values win
+  monitorType = screen::MonitorType::kMonochrome;  // whatever was set before: the default record's values win
   f.fake.keyboard.Type("x");
-  LoadConfig(Program(), state->ui, Settings());
+  LoadConfig(Program(), *ui, Settings());
   EXPECT_EQ(Bytes("KINWEFT.EXE"), kProgramBytes + DefaultConfigRecord());
   EXPECT_EQ(f.fake.keyboard.keysRead, 1) << "waits for a key";
   const platform::Screen& seen = f.fake.keyboard.snapshots.at(0);
@@ -69,7 +70,7 @@ TEST_F(ConfigFixture, FirstStartAppendsTheDefaultRecordAndShowsTheLengths) {
   for (int c = 6; c <= 23; ++c) EXPECT_EQ(seen.At(23, c).attr, 0x2F) << c;
   EXPECT_EQ(dateForm, 0);
   EXPECT_EQ(sourceOption, 4);
-  EXPECT_EQ(monitorType, 6);
+  EXPECT_EQ(monitorType, screen::MonitorType::kColour);
   struct stat st {};
   ASSERT_EQ(::stat((f.folder.path() / "KINWEFT.EXE").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0751u) << "the mode is kept";
@@ -77,7 +78,7 @@ TEST_F(ConfigFixture, FirstStartAppendsTheDefaultRecordAndShowsTheLengths) {
 
   // The second start finds the record: nothing shown, nothing written.
   f.fake.keyboard.snapshots.clear();
-  LoadConfig(Program(), state->ui, Settings());
+  LoadConfig(Program(), *ui, Settings());
   EXPECT_EQ(f.fake.keyboard.keysRead, 1);
   EXPECT_EQ(Bytes("KINWEFT.EXE").size(), kProgramBytes.size() + 64);
 }
@@ -102,11 +103,11 @@ TEST_F(ConfigFixture, StoredDigitsOutOfRangeKeepTheirSetting) {
   for (const Case& c : cases) {
     const std::string file = kProgramBytes + RecordWith(c.digits);
     f.folder.Write("kinweft.exe", file);
-    dateForm = 0, sourceOption = 4, monitorType = 6;
-    LoadConfig(Program(), state->ui, Settings());
+    dateForm = 0, sourceOption = 4, monitorType = screen::MonitorType::kColour;
+    LoadConfig(Program(), *ui, Settings());
     EXPECT_EQ(dateForm, c.dateForm) << c.digits;
     EXPECT_EQ(sourceOption, c.sourceOption) << c.digits;
-    EXPECT_EQ(monitorType, c.monitorType) << c.digits;
+    EXPECT_EQ(static_cast<int>(monitorType), c.monitorType) << c.digits;
     EXPECT_EQ(Bytes("kinweft.exe"), file) << c.digits << ": the record is not rewritten";
   }
   EXPECT_EQ(f.fake.keyboard.keysRead, 0) << "no message, no key wait";
@@ -117,7 +118,7 @@ TEST_F(ConfigFixture, SaveChangesOnlyTheDigits) {
   const std::string before = kProgramBytes + RecordWith("046", 'Z');
   f.folder.Write("KINWEFT.EXE", before);
   ::chmod((f.folder.path() / "KINWEFT.EXE").c_str(), 0700);
-  dateForm = 2, sourceOption = 5, monitorType = 7;
+  dateForm = 2, sourceOption = 5, monitorType = screen::MonitorType::kMonochrome;
   std::int16_t result = -1;
   SaveConfig(Program(), Settings(), result);
   EXPECT_EQ(result, 1);
@@ -143,12 +144,12 @@ TEST_F(ConfigFixture, NoProgramFileInTheCurrentDirectory) {
   test::TempDirectory elsewhere;
   const auto other = elsewhere.Write("kinweft", kProgramBytes + RecordWith("257"));
   f.folder.Write("KINWEFT.COM", kProgramBytes);
-  dateForm = 0, sourceOption = 4, monitorType = 6;
+  dateForm = 0, sourceOption = 4, monitorType = screen::MonitorType::kColour;
   // The running program lives in another folder: it does not count.
-  LoadConfig(Program(other.string()), state->ui, Settings());
+  LoadConfig(Program(other.string()), *ui, Settings());
   EXPECT_EQ(dateForm, 0);
   EXPECT_EQ(sourceOption, 4);
-  EXPECT_EQ(monitorType, 6);
+  EXPECT_EQ(monitorType, screen::MonitorType::kColour);
   std::int16_t result = -1;
   dateForm = 2;
   SaveConfig(Program(other.string()), Settings(), result);
@@ -161,7 +162,7 @@ TEST_F(ConfigFixture, NoProgramFileInTheCurrentDirectory) {
 TEST_F(ConfigFixture, TheRunningProgramInTheCurrentDirectoryStandsForIt) {
   const auto own = f.folder.Write("kinweft", kProgramBytes);
   f.fake.keyboard.Type("x");
-  LoadConfig(Program(own.string()), state->ui, Settings());
+  LoadConfig(Program(own.string()), *ui, Settings());
   EXPECT_EQ(Bytes("kinweft"), kProgramBytes + DefaultConfigRecord());
   sourceOption = 5;
   std::int16_t result = 0;
@@ -170,7 +171,7 @@ TEST_F(ConfigFixture, TheRunningProgramInTheCurrentDirectoryStandsForIt) {
   EXPECT_EQ(Bytes("kinweft"), kProgramBytes + RecordWith("056"));
   // A file of the name itself comes first.
   f.folder.Write("KINWEFT.EXE", kProgramBytes + RecordWith("157"));
-  LoadConfig(Program(own.string()), state->ui, Settings());
+  LoadConfig(Program(own.string()), *ui, Settings());
   EXPECT_EQ(dateForm, 1);
 }
 
@@ -178,7 +179,7 @@ TEST_F(ConfigFixture, AReadOnlyProgramFileFailsAndStaysAsItWas) {
   const auto path = f.folder.Write("KINWEFT.EXE", kProgramBytes);
   ::chmod(path.c_str(), 0555);
   try {
-    LoadConfig(Program(), state->ui, Settings());
+    LoadConfig(Program(), *ui, Settings());
     ADD_FAILURE() << "no failure";
   } catch (const RunError& e) {
     EXPECT_EQ(e.code(), errcode::kPermissionDenied);

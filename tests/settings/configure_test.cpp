@@ -15,13 +15,14 @@ const std::string kProgramBytes = "MZ" + std::string(98, '\x90');
 
 struct ConfigureFixture : ::testing::Test {
   test::DosFakes f;
-  std::unique_ptr<shell::AppState> state = test::MakeState(f.services);
-  std::int16_t dateForm = 0, sourceOption = 4, monitorType = 6;
+  std::unique_ptr<screen::Ui> ui = test::MakeUi(f.services);
+  std::int16_t dateForm = 0, sourceOption = 4;
+  screen::MonitorType monitorType = screen::MonitorType::kColour;
   // The screen while the program waited for its n-th key (from 0).
   const platform::Screen& Seen(std::size_t n) { return f.fake.keyboard.snapshots.at(n); }
   void Run() {
     try {
-      ShowConfigScreen(state->ui, {f.dos, {}}, {dateForm, sourceOption, monitorType});
+      ShowConfigScreen(*ui, {f.dos, {}}, {dateForm, sourceOption, monitorType});
     } catch (const test::KeysExhausted&) {
       ADD_FAILURE() << "the screen did not end with Esc";
     }
@@ -72,7 +73,7 @@ TEST_F(ConfigureFixture, LettersCycleTheSettingsAtOnce) {
     std::int16_t d, s, m;
   };
   std::vector<Now> now;
-  f.fake.keyboard.beforeRead = [&](int) { now.push_back({dateForm, sourceOption, monitorType}); };
+  f.fake.keyboard.beforeRead = [&](int) { now.push_back({dateForm, sourceOption, static_cast<std::int16_t>(monitorType)}); };
   Run();
   EXPECT_EQ(Values(Seen(7)), "Colour             |Textual (3 fields) |Exclude from Output");
   EXPECT_EQ(Values(Seen(8)), "Colour             |Textual (1 field)  |Exclude from Output");
@@ -93,7 +94,7 @@ TEST_F(ConfigureFixture, LettersCycleTheSettingsAtOnce) {
   EXPECT_EQ(now[7].s, 4);
   EXPECT_EQ(dateForm, 1) << "kept after Esc, without U";
   EXPECT_EQ(sourceOption, 4);
-  EXPECT_EQ(monitorType, 6);
+  EXPECT_EQ(monitorType, screen::MonitorType::kColour);
   EXPECT_TRUE(f.fake.speaker.tones.empty());
 }
 
@@ -107,7 +108,7 @@ TEST_F(ConfigureFixture, OtherKeysChangeNothing) {
   for (std::size_t i = 1; i < shots.size(); ++i) EXPECT_TRUE(shots[i].Cells() == shots[0].Cells()) << i;
   EXPECT_EQ(dateForm, 0);
   EXPECT_EQ(sourceOption, 4);
-  EXPECT_EQ(monitorType, 6);
+  EXPECT_EQ(monitorType, screen::MonitorType::kColour);
 }
 
 TEST_F(ConfigureFixture, UpdateTwiceSaysDoneTwiceWithTwoPairsOfTones) {

@@ -249,25 +249,25 @@ TEST(FilePathsDots, ListingAndPathsAgree) {
     test::FakeServices fake;
     platform::DosFileSystem dos(root.string(), (root / "SUB").string());
     platform::Services services{fake.screen, fake.keyboard, fake.speaker, fake.clock, fake.memory, dos};
-    auto state = test::MakeState(services);
-    state->inputPath = "KEPT\\";
+    auto ui = test::MakeUi(services);
+    Paths paths;
+    paths.inputPath = "KEPT\\";
     fake.keyboard.Type("I").Type(std::string(c.typed) + "\r").Type(" ").Push(test::kEsc);
-    ShowFilePaths(*state);
+    ShowFilePaths(*ui, dos, paths);
     files::FileTable table;
-    std::int16_t count = 0, status = 0;
-    files::DIRFETCH(dos, state->inputSpec, std::string(1, '\0'), table, count, status);
+    const std::int16_t count = files::DIRFETCH(dos, paths.inputSpec, std::string(1, '\0'), table).count;
     if (c.content == nullptr) {
-      EXPECT_EQ(state->inputPath, "KEPT\\");
+      EXPECT_EQ(paths.inputPath, "KEPT\\");
       EXPECT_EQ(count, 0) << "a spec the check refuses lists nothing";
       EXPECT_NE(test::TextRow(fake.keyboard.snapshots.at(2 + std::string(c.typed).size()), 15, 30, 48).find("Directory not found"),
                 std::string::npos);
       continue;
     }
-    EXPECT_EQ(state->inputPath, c.path);
+    EXPECT_EQ(paths.inputPath, c.path);
     ASSERT_EQ(count, 1);
     std::string name = table[1].name;
     name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-    platform::File in = dos.Open(state->inputPath + name, platform::File::Mode::kRead);
+    platform::File in = dos.Open(paths.inputPath + name, platform::File::Mode::kRead);
     std::string bytes(16, '\0');
     bytes.resize(in.Read(bytes.data(), bytes.size()));
     EXPECT_EQ(bytes, c.content);
@@ -280,12 +280,13 @@ TEST(FilePathsDots, ListingAndPathsAgree) {
     test::FakeServices fake;
     platform::DosFileSystem dos(root.string(), (root / "SUB").string());
     platform::Services services{fake.screen, fake.keyboard, fake.speaker, fake.clock, fake.memory, dos};
-    auto state = test::MakeState(services);
+    auto ui = test::MakeUi(services);
+    Paths paths;
     fake.keyboard.Type("O").Type(std::string(typed) + "\r").Push(test::kEsc);
-    ShowFilePaths(*state);
-    ASSERT_FALSE(state->outputPath.empty());
-    dos.Open(state->outputPath + "OUT.TXT", platform::File::Mode::kCreate).Close();
-    EXPECT_TRUE(std::filesystem::exists(root / folderOfOutput / "OUT.TXT")) << state->outputPath;
+    ShowFilePaths(*ui, dos, paths);
+    ASSERT_FALSE(paths.outputPath.empty());
+    dos.Open(paths.outputPath + "OUT.TXT", platform::File::Mode::kCreate).Close();
+    EXPECT_TRUE(std::filesystem::exists(root / folderOfOutput / "OUT.TXT")) << paths.outputPath;
     std::filesystem::remove(root / folderOfOutput / "OUT.TXT");
   }
 }

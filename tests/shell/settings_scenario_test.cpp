@@ -33,7 +33,7 @@ TEST_F(ScenarioTest, FirstStartShowsTheLengthsAndWaitsBeforeTheTitle) {
   EXPECT_EQ(TextRow(Seen(1), 25, 1, 11), "hit any key") << "the title screen comes after the key";
   EXPECT_EQ(TextRow(Seen(1), 23, 1, 30), std::string(30, ' ')) << "and clears the lengths";
   EXPECT_EQ(Program(), kProgramBytes + RecordWith("046"));
-  EXPECT_EQ(state.ui.windowShadow, -2);
+  EXPECT_EQ(state.ui.windowShadow, screen::Shadow::kLowerLeft);
 }
 
 TEST_F(ScenarioTest, SavedMonochromeAndDateFormHoldAtTheNextStart) {
@@ -43,11 +43,11 @@ TEST_F(ScenarioTest, SavedMonochromeAndDateFormHoldAtTheNextStart) {
   EXPECT_EQ(TextRow(Seen(0), 25, 1, 11), "hit any key") << "no lengths, no extra key";
   EXPECT_EQ(state.dateForm, 1);
   EXPECT_EQ(state.sourceOption, 4);
-  EXPECT_EQ(state.monitorType, 7);
+  EXPECT_EQ(state.monitorType, screen::MonitorType::kMonochrome);
   EXPECT_EQ(fake.screen.Palette(0), 7);
   EXPECT_EQ(fake.screen.Palette(2), 0);
-  EXPECT_EQ(state.ui.windowFrameStyle, 1);
-  EXPECT_EQ(state.ui.windowShadow, 0);
+  EXPECT_EQ(state.ui.windowFrameStyle, screen::FrameStyle::kSingle);
+  EXPECT_EQ(state.ui.windowShadow, screen::Shadow::kNone);
   const platform::Screen& main = Seen(1);
   EXPECT_EQ(main.At(10, 4).ch, 218) << "single-line frames";
   EXPECT_EQ(main.At(11, 3).attr, 0x37) << "no shadow";
@@ -59,7 +59,7 @@ TEST_F(ScenarioTest, OutOfRangeDigitsStartWithTheDefaults) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(state.dateForm, 0);
   EXPECT_EQ(state.sourceOption, 4);
-  EXPECT_EQ(state.monitorType, 6);
+  EXPECT_EQ(state.monitorType, screen::MonitorType::kColour);
   EXPECT_EQ(TextRow(Seen(2), 12, 41, 59), "Colour             ");
   EXPECT_EQ(TextRow(Seen(2), 13, 41, 59), "Textual (3 fields) ");
   EXPECT_EQ(TextRow(Seen(2), 14, 41, 59), "Exclude from Output");
@@ -73,7 +73,7 @@ std::string Convert(AppState& s, const std::string& outName) {
   output::ConversionContext context{s.services.files, out, display, *s.entryTable, *s.dbfFieldTable};
   context.dateForm = s.dateForm;
   context.sourceOption = s.sourceOption;
-  input::ConvertInputFile(context, s.inputPath, "SMITH.GED");
+  input::ConvertInputFile(context, s.paths.inputPath, "SMITH.GED");
   out.Close();
   return kw::test::ReadWholeFile((std::filesystem::current_path() / outName).string());
 }
@@ -82,10 +82,10 @@ TEST_F(ScenarioTest, TheNextConversionUsesAChangedDateFormWithoutU) {
   std::filesystem::copy_file(std::string(KW_SOURCE_DIR) + "/examples/SMITH.GED", dir.path() / "SMITH.GED");
   std::string before, after;
   fake.keyboard.Type("x").Push(kw::test::kF2).Type("d").Push(kw::test::kEsc).Type("#").Push(kw::test::kEsc);
-  state.keyHook = [&](AppState& s, const std::string& key) {
+  ActBetweenKeys(fake.keyboard, state, [&](AppState& s, const std::string& key) {
     if (key == kw::test::kF2) before = Convert(s, "BEFORE.TXT");
     if (key == "#") after = Convert(s, "AFTER.TXT");
-  };
+  });
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(state.dateForm, 1);
   ASSERT_FALSE(before.empty());
