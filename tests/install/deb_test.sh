@@ -19,7 +19,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0"
 
 installed_files="bin/kinweft bin/kinweft-convert share/man/man1/kinweft.1 share/man/man1/kinweft-convert.1
   share/doc/kinweft/KINWEFT.DOC share/doc/kinweft/README.md share/doc/kinweft/examples/SMITH.GED
-  share/doc/kinweft/examples/HARRIS.TXT share/doc/kinweft/examples/MULLER.GED"
+  share/doc/kinweft/examples/SOMERSET.TXT share/doc/kinweft/examples/MULLER.GED"
 
 # cmake --install under a prefix of our own.
 cmake --install "$build" --prefix "$scratch/prefix" >"$scratch/install.log" 2>&1 ||
