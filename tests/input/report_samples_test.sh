@@ -32,7 +32,7 @@ for path in reports:
     lines = data.decode("cp437").split("\r\n")[:-1]
     if lines and lines[0].startswith("0 HEAD"):
         failures.append(f"{name}: first line reads as GEDCOM")
-    state, principals = 0, 0
+    state, principals, place_end = 0, 0, 0
     for number, line in enumerate(lines[1:], start=2):
         where = f"{name} line {number}"
         if len(line) > 132:
@@ -44,6 +44,7 @@ for path in reports:
             continue
         column, code = event_column(line)
         if column:
+            place_end = column + 2 + 36  # 0-based end of the place columns
             principals += 1
             seen_codes.add(code)
             state = 1
@@ -53,6 +54,8 @@ for path in reports:
             if line[column + 2:column + 13].strip() == "":
                 failures.append(f"{where}: no date after the event code")
             continue
+        if state in (1, 2) and line.ljust(132)[place_end:102].strip():
+            failures.append(f"{where}: place runs past its 36 columns")
         if state == 1:
             if line.lstrip()[:3] not in ("Fat", "Mot", "Spo", "Rel"):
                 failures.append(f"{where}: relative line without Father/Mother/Spouse/Relative")
@@ -61,8 +64,8 @@ for path in reports:
             state = 2
         elif state == 2:
             lead = line.lstrip()
-            if not (lead.startswith("Mother") or lead.startswith("(no parents") or not lead[:10].strip()):
-                failures.append(f"{where}: third line neither Mother nor (no parents")
+            if not (lead.startswith("Mother") or lead.startswith("(no parents") or not line[:40].strip()):
+                failures.append(f"{where}: third line neither Mother, (no parents nor a continuation")
             state = 3
         elif state == 0 and number > 4 and line.strip():
             failures.append(f"{where}: a line outside any entry")
