@@ -30,6 +30,24 @@ std::string CommandTail(int argc, char** argv) {
   return tail;
 }
 
+constexpr const char* kVersion = "1.0";
+
+// What --help prints. Only a command tail of exactly "--help" or "--version"
+// is taken as an option; anything else is the DOS command tail.
+constexpr const char* kUsage =
+    "usage: kinweft [FILESPEC] [/I]\n"
+    "       kinweft --help | --version\n"
+    "File conversion utility for the International Genealogical Index: lists the\n"
+    "files matching FILESPEC (a DOS file specification, default *.*), converts the\n"
+    "tagged GEDCOM files and IGI text reports into one formatted text,\n"
+    "comma-delimited or DBF file. Runs full screen in a terminal of 80 x 25 or more.\n"
+    "  FILESPEC   drive, directory and wildcards, e.g. '*.GED' or 'C:\\IGI\\*.*'\n"
+    "             (quote wildcards and backslashes from the shell)\n"
+    "  /I         write GEDLIST.LOG, a listing of the GEDCOM working table\n"
+    "Keys: T tag, Alt-T tag all, F/C/D convert, F1-F3 (or Alt-1..3) help, settings,\n"
+    "paths, Esc exit. The manual is KINWEFT.DOC; see also kinweft(1).\n"
+    "Batch conversion without the screen: kinweft-convert --help.\n";
+
 int Run(const std::string& tail) {
   using namespace kw::platform;
   SystemClock clock;
@@ -55,6 +73,15 @@ int Run(const std::string& tail) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string tail = CommandTail(argc, argv);
+  if (tail == "--help" || tail == "--version") {
+    if (tail == "--help") {
+      std::fputs(kUsage, stdout);
+    } else {
+      std::printf("kinweft %s\n", kVersion);
+    }
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+  }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "kinweft: needs a terminal: %s is not a tty\n",
                  isatty(STDIN_FILENO) ? "standard output" : "standard input");
@@ -62,7 +89,7 @@ int main(int argc, char** argv) {
   }
   std::setlocale(LC_ALL, "");
   try {
-    return Run(CommandTail(argc, argv));
+    return Run(tail);
   } catch (const std::exception& e) {
     // A terminal curses cannot drive, or a failure outside the program's
     // own error trap. The session is gone by now, so this line lands on the
