@@ -30,15 +30,15 @@ KeyDecoderOptions OptionsFor(const TerminalSession& session) {
 
 TerminalKeyboard::TerminalKeyboard(TerminalSession& session, Screen& screen,
                                    CursesPresenter& presenter)
-    : session_(session), screen_(screen), presenter_(presenter), decoder_(OptionsFor(session)) {}
+    : session_(session), screen_(screen), presenter_(presenter), keys_(OptionsFor(session)) {}
 
 std::string TerminalKeyboard::ReadKey() {
   for (;;) {
-    if (decoder_.HasKey()) return decoder_.NextKey();
+    if (keys_.HasKey()) return keys_.NextKey();
     CheckResize();
     screen_.PresentNow();
     int timeout = -1;
-    if (auto deadline = decoder_.Deadline()) {
+    if (auto deadline = keys_.Deadline()) {
       timeout = static_cast<int>(std::max<long long>(0, (*deadline - Now()).count()));
     }
     Pump(timeout);
@@ -46,11 +46,11 @@ std::string TerminalKeyboard::ReadKey() {
 }
 
 std::string TerminalKeyboard::PollKey() {
-  if (!decoder_.HasKey()) {
+  if (!keys_.HasKey()) {
     CheckResize();
     Pump(0);
   }
-  return decoder_.NextKey();
+  return keys_.NextKey();
 }
 
 void TerminalKeyboard::CheckResize() {
@@ -64,16 +64,24 @@ void TerminalKeyboard::Pump(int timeoutMs) {
   pollfd fds[2] = {{session_.InputFd(), POLLIN, 0}, {session_.ResizeFd(), POLLIN, 0}};
   const int n = poll(fds, 2, timeoutMs);
   if (n < 0 && errno != EINTR) raise(SIGHUP);  // no terminal left to read
-  if (n > 0 && (fds[1].revents & POLLIN)) CheckResize();
+  // Input first: bytes that were waiting when the window changed size were
+  // typed on the window as it was.
   if (n > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) TakeInput();
-  decoder_.Tick(Now());
+  if (n > 0 && (fds[1].revents & POLLIN)) CheckResize();
+  keys_.Tick(Now(), presenter_.TooSmall());
+  AfterKeys();
+}
+
+void TerminalKeyboard::AfterKeys() {
+  if (keys_.QuitAsked()) raise(SIGINT);  // the session's handler puts the terminal back
+  presenter_.ShowIgnoredKeys(keys_.Ignored());
 }
 
 void TerminalKeyboard::TakeInput() {
   char buffer[256];
   const ssize_t r = read(session_.InputFd(), buffer, sizeof buffer);
   if (r > 0) {
-    decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(r)), Now());
+    keys_.Feed(std::string_view(buffer, static_cast<std::size_t>(r)), Now(), presenter_.TooSmall());
   } else if (r == 0 || (errno != EINTR && errno != EAGAIN)) {
     // The terminal went away (hang-up): end as a hang-up ends a program.
     raise(SIGHUP);

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <cwchar>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/terminal/colour.h"
 #include "platform/terminal/cp437.h"
@@ -17,8 +19,8 @@ namespace kw::platform::terminal {
 
 namespace {
 
-constexpr const char* kNoteLines[] = {"KINWEFT needs a window of", "at least 80 x 25.",
-                                      "Please make it larger."};
+constexpr const char* kNoteLines[] = {"KINWEFT needs a window of", "at least 80 x 24.",
+                                      "Make it larger to go on,", "or press Ctrl-C to quit."};
 
 }  // namespace
 
@@ -88,7 +90,7 @@ void CursesPresenter::SetPalettePairs(const Screen& screen) {
   palettePairsSet_ = true;
 }
 
-void CursesPresenter::DrawCell(int index, Cell cell) {
+void CursesPresenter::DrawCell(const TerminalView& view, int index, Cell cell) {
   const TextStyle style = StyleOf(cell.attr, means_);
   attr_t attrs = A_NORMAL;
   if (style.bold) attrs |= A_BOLD;
@@ -98,18 +100,25 @@ void CursesPresenter::DrawCell(int index, Cell cell) {
   const wchar_t text[2] = {glyphs_[cell.ch], L'\0'};
   cchar_t cc;
   setcchar(&cc, text, attrs, pair, nullptr);
-  mvadd_wch(index / Screen::kColumns, index % Screen::kColumns, &cc);
+  mvadd_wch(view.WindowRow(index / Screen::kColumns + 1),
+            view.WindowColumn(index % Screen::kColumns + 1), &cc);
 }
 
 void CursesPresenter::ShowSizeNote() {
   erase();
-  const int noteLines = static_cast<int>(std::size(kNoteLines));
+  std::vector<std::string> note(std::begin(kNoteLines), std::end(kNoteLines));
+  if (ignoredKeys_ > 0) {
+    note.emplace_back();
+    note.push_back("Keys ignored: " + std::to_string(ignoredKeys_));
+  }
+  const int noteLines = static_cast<int>(note.size());
   const int top = LINES > noteLines ? (LINES - noteLines) / 2 : 0;
   for (int i = 0; i < noteLines && top + i < LINES; ++i) {
-    const int length = static_cast<int>(std::strlen(kNoteLines[i]));
+    const int length = static_cast<int>(note[i].size());
     const int left = COLS > length ? (COLS - length) / 2 : 0;
-    mvaddnstr(top + i, left, kNoteLines[i], COLS);
+    mvaddnstr(top + i, left, note[i].c_str(), COLS);
   }
+  ignoredShown_ = ignoredKeys_;
   if (cursorShown_ != 0) curs_set(0);
   cursorShown_ = 0;
   leaveok(stdscr, TRUE);
@@ -117,9 +126,17 @@ void CursesPresenter::ShowSizeNote() {
   noteShown_ = true;
 }
 
+bool CursesPresenter::TooSmall() const { return !ViewFor(LINES, COLS).fits; }
+
+void CursesPresenter::ShowIgnoredKeys(int count) {
+  ignoredKeys_ = count;
+  if (noteShown_ && ignoredShown_ != count) ShowSizeNote();
+}
+
 void CursesPresenter::Present(const Screen& screen) {
-  if (LINES < Screen::kRows || COLS < Screen::kColumns) {
-    if (!noteShown_) ShowSizeNote();
+  const TerminalView view = ViewFor(LINES, COLS);
+  if (!view.fits) {
+    if (!noteShown_ || ignoredShown_ != ignoredKeys_) ShowSizeNote();
     repaintAll_ = true;
     return;
   }
@@ -136,22 +153,23 @@ void CursesPresenter::Present(const Screen& screen) {
       repaintAll_ = true;
     }
   }
-  if (repaintAll_) erase();  // also blanks whatever lies beyond 80 x 25
+  if (repaintAll_) erase();  // also blanks whatever lies around the screen
   const auto& cells = screen.Cells();
-  for (int i = 0; i < Screen::kRows * Screen::kColumns; ++i) {
+  for (int i = (view.firstRow - 1) * Screen::kColumns; i < Screen::kRows * Screen::kColumns; ++i) {
     if (repaintAll_ || !(cells[i] == shown_[i])) {
-      DrawCell(i, cells[i]);
+      DrawCell(view, i, cells[i]);
       shown_[i] = cells[i];
     }
   }
   repaintAll_ = false;
 
-  const bool visible = screen.CursorVisible();
+  // A cursor on a row the window does not show is not shown.
+  const int row = std::clamp(screen.CursorRow(), 1, Screen::kRows);
+  const bool visible = screen.CursorVisible() && row >= view.firstRow;
   if (visible) {
-    const int row = std::clamp(screen.CursorRow(), 1, Screen::kRows);
     const int column = std::clamp(screen.CursorColumn(), 1, Screen::kColumns);
     leaveok(stdscr, FALSE);
-    move(row - 1, column - 1);
+    move(view.WindowRow(row), view.WindowColumn(column));
   } else {
     leaveok(stdscr, TRUE);  // no cursor moves for a hidden cursor
   }

@@ -3,6 +3,10 @@
 // It keeps the copy it showed last and sends only the cells that changed;
 // code page 437 bytes become their Unicode glyphs here and nowhere else.
 //
+// Where the screen stands is ViewFor(window size): centred in a larger
+// window, rows 2 to 25 in a window of 24 rows. A window too small for that
+// shows a note saying how to go on instead.
+//
 // Colours: on a terminal of 256 colours (or direct colour) each palette
 // entry is shown as the nearest colour the terminal has, and a palette change
 // shows at the next update. With fewer colours the palette cannot be set
@@ -15,6 +19,7 @@
 
 #include "platform/screen.h"
 #include "platform/terminal/colour.h"
+#include "platform/terminal/view.h"
 
 namespace kw::platform::terminal {
 
@@ -29,12 +34,16 @@ class CursesPresenter : public Presenter {
   // The window changed size: read the new size and draw everything again at
   // the next Present.
   void Resize();
+  // The window is too small: the size note hides the screen.
+  bool TooSmall() const;
+  // The number of keys ignored on the note, shown on it (0: none).
+  void ShowIgnoredKeys(int count);
 
   ColourMeans Means() const { return means_; }
 
  private:
   void SetPalettePairs(const Screen& screen);
-  void DrawCell(int index, Cell cell);
+  void DrawCell(const TerminalView& view, int index, Cell cell);
   void ShowSizeNote();
   short PairOf(int fg, int bg) const;
 
@@ -47,6 +56,8 @@ class CursesPresenter : public Presenter {
   bool palettePairsSet_ = false;
   bool repaintAll_ = true;
   bool noteShown_ = false;
+  int ignoredKeys_ = 0;   // to show on the note
+  int ignoredShown_ = 0;  // shown on the note
   int cursorShown_ = -1;  // curs_set state last sent
 };
 
