@@ -84,9 +84,9 @@ class FirstRowTest : public ScenarioTest, public ::testing::WithParamInterface<S
   // Runs the program through the case's keys, up to the key wait after the last.
   void Play(const ScreenCase& c) {
     MakeFiles(c.files);
-    state.keyHook = [](AppState& s, const std::string& key) {
-      if (key == "!") screen::MessageWindow(s.ui, 1, "Converting file(s)");
-    };
+    ActBetweenKeys(fake.keyboard, state, [](AppState& s, const std::string& key) {
+      if (key == "!") screen::OpenMessageWindow(s.ui, "Converting file(s)");
+    });
     for (const Entry& e : c.keys) {
       if (const int* code = std::get_if<int>(&e)) {
         fake.keyboard.PushFailure(*code);

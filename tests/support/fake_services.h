@@ -94,7 +94,10 @@ class ScriptedKeyboard : public platform::Keyboard {
     Entry e = std::move(script_.front());
     script_.pop_front();
     ++keysRead;
-    if (const int* code = std::get_if<int>(&e)) throw RunError(*code, "injected failure");
+    if (const int* code = std::get_if<int>(&e)) {
+      lastKey.clear();  // a failed read takes no key
+      throw RunError(*code, "injected failure");
+    }
     lastKey = std::get<std::string>(e);
     return lastKey;
   }
