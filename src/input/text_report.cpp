@@ -2,7 +2,7 @@
 
 namespace kw::input {
 
-void ReadTextReport(output::ConversionContext&, LineInput&, EntrySink&) {
+void ReadTextReport(ConversionContext&, LineInput&, EntrySink&) {
   // The report layout is read in a later step; until then such a file adds
   // no records.
 }

@@ -29,8 +29,8 @@ std::string Centred(std::string_view text, std::size_t width) {
 }
 
 void SetDefaults(AppState& s) {
-  s.dateForm = 0;
-  s.sourceOption = 4;
+  s.conversion.dateForm = 0;
+  s.conversion.sourceOption = input::SourceOption::kExcluded;
   s.monitorType = 6;
   s.ui.windowFrameStyle = 0;
   s.ui.windowShadow = -2;
@@ -38,7 +38,7 @@ void SetDefaults(AppState& s) {
 
 void ApplyCommandLine(AppState& s, std::string_view tail) {
   CommandLine line = ReadCommandLine(tail);
-  s.writeGedList = line.writeGedList;
+  s.conversion.writeGedList = line.writeGedList;
   s.inputSpec = std::move(line.inputSpec);
   s.inputPath = std::move(line.inputPath);
   s.outputPath.clear();
@@ -164,10 +164,7 @@ int RunProgram(AppState& s, std::string_view commandTail) {
       },
       [&] { DrawTitleScreen(s); },
       [&] { screen::ShowStatusLine(s.ui, "hit any key"); },
-      [&] {
-        s.dbfFieldTable = std::make_unique<input::DbfFieldTable>();
-        s.entryTable = std::make_unique<input::EntryTable>();
-      },
+      [&] { s.entryTable = std::make_unique<input::EntryTable>(); },
       [&] { ApplyCommandLine(s, commandTail); },
       [&] { ScanInputDirectory(s); },
       [&] { screen::WaitForKey(s.ui); },

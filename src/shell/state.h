@@ -8,7 +8,7 @@
 #include <string>
 
 #include "files/file_entry.h"
-#include "input/dbf_field_table.h"
+#include "input/conversion_settings.h"
 #include "input/entry_table.h"
 #include "platform/file.h"
 #include "platform/services.h"
@@ -31,25 +31,18 @@ struct AppState {
   std::unique_ptr<files::FileTable> fileTable = std::make_unique<files::FileTable>();
 
   bool quitRequested = false;
-  bool writeGedList = false;
 
   // Paths.
   std::string inputSpec = "*.*";
   std::string inputPath;
   std::string outputPath;
 
-  // Settings.
-  std::int16_t dateForm = 0;
-  std::int16_t sourceOption = 4;
+  // Settings. The conversion settings are handed to the engine as they stand.
+  input::ConversionSettings conversion;
   std::int16_t monitorType = 6;
 
-  // The current conversion run.
-  std::string outputFormat;
-  std::int32_t recordCount = 0;
-
-  // The conversion engine's work tables, allocated once at start-up, after
-  // the title screen, and kept for the whole run.
-  std::unique_ptr<input::DbfFieldTable> dbfFieldTable;
+  // The GEDCOM reader's working table, allocated once at start-up, after the
+  // title screen, and kept for the whole session.
   std::unique_ptr<input::EntryTable> entryTable;
 
   // Called with every key the main loop reads, before the key is dispatched.

@@ -29,9 +29,9 @@ TEST(ExamplesTest, SmithFamiliesLink) {
   Harness h;
   ConvertInputFile(h.context, std::string(KW_SOURCE_DIR) + "/examples/", "SMITH.GED", h.sink);
   ASSERT_EQ(h.sink.entries.size(), 8u);
-  const output::EntryValues& first = h.sink.entries[0];
+  const testing::EntryValues& first = h.sink.entries[0];
   EXPECT_EQ(first.firstName + "|" + first.father + "|" + first.mother, "Thomas|William SMITH|Mary BROWN");
-  const output::EntryValues& marriage = h.sink.entries[3];
+  const testing::EntryValues& marriage = h.sink.entries[3];
   EXPECT_EQ(marriage.eventType + "|" + marriage.firstName + "|" + marriage.spouse, "Mar|William|Mary BROWN");
 }
 
