@@ -12,7 +12,6 @@
 #endif
 
 #include "input/link_entries.h"
-#include "platform/error.h"
 #include "text/fields.h"
 #include "text/template.h"
 

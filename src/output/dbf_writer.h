@@ -8,9 +8,8 @@
 // PutDbfValue fills them (the entry writer builds its records so);
 // FinishDbfFile after the last input file.
 #include <algorithm>
-#include <cstdint>
+#include <cstddef>
 #include <cstring>
-#include <string>
 #include <string_view>
 
 #include "output/dbf_field_table.h"

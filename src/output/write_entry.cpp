@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <cstdio>
 #include <initializer_list>
 
 #include "output/dbf_writer.h"
