@@ -15,16 +15,11 @@ std::string DisplayName(const std::string& fileName) {
   return shown;
 }
 
-void ConvertInputFile(output::ConversionContext& context, const std::string& inputPath,
-                      const std::string& fileName, EntrySink& sink) {
+void ConvertInputFile(ConversionContext& context, const std::string& inputPath, const std::string& fileName,
+                      EntrySink& sink) {
   LineInput input;
+  input.display = &context.display;
   StartInput(input, context.files.Open(inputPath + fileName, platform::File::Mode::kRead));
-  // The reader's progress is visible through the context while the file is read.
-  struct ShowProgress {
-    output::ConversionContext& context;
-    ~ShowProgress() { context.inputBytesLeft = nullptr; }
-  } showProgress{context};
-  context.inputBytesLeft = &input.bytesLeft;
   bool endOfInput = false;
   const std::string_view first = ReadLine(input, endOfInput);
   // A file whose only line has no line end (an empty file among them) is

@@ -4,31 +4,28 @@
 // "0 HEAD") or to the IGI text report reader (anything else).
 #include <string>
 
-#include "output/conversion.h"
+#include "input/conversion.h"
 
 namespace kw::input {
 
 class EntrySink;
 
 // Converts the file `inputPath + fileName` (joined as they stand) through
-// context.files, appending its entries to the run's output by
-// output::WriteEntry and adding them to context.recordCount.
+// context.files, handing its entries to `sink` (in a conversion run, the
+// entry writer, which counts them).
 //
 // - Shows context.display.BeginFile(gedcom, displayName) unless the file is
 //   passed over (an empty file, or one shorter than 150 bytes whose only line
 //   has no line end).
-// - The running count goes to context.display.ShowRecordCount, the reference
-//   warning and the source rejection to WarnSingleReference / RejectSource;
-//   the run goes on after them.
-// - With context.writeGedList, a GEDCOM file rewrites context.gedListName.
+// - The bytes read go to context.display.ShowBytesRead as the file is
+//   fetched, the reference warning and the source rejection to
+//   WarnSingleReference / RejectSource; the run goes on after them.
+// - With context.settings.writeGedList, a GEDCOM file rewrites
+//   context.gedListName.
 // - Failures (a file that cannot be opened or read, a full disk) throw
 //   RunError; the input file and GEDLIST.LOG are closed on the way out.
-void ConvertInputFile(output::ConversionContext& context, const std::string& inputPath,
-                      const std::string& fileName);
-
-// The same, with the entries handed to `sink` in place of the entry writer.
-void ConvertInputFile(output::ConversionContext& context, const std::string& inputPath,
-                      const std::string& fileName, EntrySink& sink);
+void ConvertInputFile(ConversionContext& context, const std::string& inputPath, const std::string& fileName,
+                      EntrySink& sink);
 
 // The name shown for the file: the first 8 characters of `fileName` with
 // trailing spaces removed, then the rest of the name from its 9th character.

@@ -1,30 +1,32 @@
 #pragma once
 // Where finished entries go: in a conversion run, the entry writer; in tests,
 // a recorder. One call per entry, never per byte or per line.
-#include "output/conversion.h"
-#include "output/write_entry.h"
+#include <string_view>
 
 namespace kw::input {
+
+// The values of one entry as views, in the writer's argument order. They are
+// valid during the call that hands them on.
+struct EntryFields {
+  std::string_view eventType;  // 3 characters, as stored
+  std::string_view surname;
+  std::string_view firstName;
+  std::string_view sex;        // 1 character, as stored
+  std::string_view father;
+  std::string_view mother;
+  std::string_view spouse;
+  std::string_view date;
+  std::string_view place;
+  std::string_view relative;
+  std::string_view source;
+};
 
 class EntrySink {
  public:
   virtual ~EntrySink() = default;
-  // Writes one entry and adds it to context.recordCount. `entry.place` and
-  // `entry.date` may be changed, as the entry writer changes them.
-  virtual void Write(output::ConversionContext& context, output::EntryValues& entry) = 0;
-  // The same for an entry whose values are views, valid during the call.
-  // Unless overridden, the values are copied and handed to Write.
-  virtual void WriteFields(output::ConversionContext& context, const output::EntryFields& entry);
-
- private:
-  output::EntryValues copy_;
-};
-
-// The entry writer of the run's output form.
-class WriterSink : public EntrySink {
- public:
-  void Write(output::ConversionContext& context, output::EntryValues& entry) override;
-  void WriteFields(output::ConversionContext& context, const output::EntryFields& entry) override;
+  // Takes one entry. The sink counts what it keeps and tells the run's
+  // display the count. Failures (a full disk) throw RunError.
+  virtual void Write(const EntryFields& entry) = 0;
 };
 
 }  // namespace kw::input

@@ -14,7 +14,6 @@
 #endif
 
 #include "input/link_entries.h"
-#include "platform/error.h"
 #include "text/fields.h"
 #include "text/template.h"
 
@@ -220,7 +219,7 @@ constexpr std::string_view kListPlace(kListPlaceChars.data(), kListPlaceChars.si
 
 class GedcomReader {
  public:
-  GedcomReader(output::ConversionContext& context, LineInput& input, EntrySink& sink)
+  GedcomReader(ConversionContext& context, LineInput& input, EntrySink& sink)
       : context_(context), table_(context.entries), input_(input), sink_(sink) {}
 
   void Run();
@@ -237,7 +236,7 @@ class GedcomReader {
   void WriteListing();
   void CloseFiles();
 
-  output::ConversionContext& context_;
+  ConversionContext& context_;
   EntryTable& table_;
   LineInput& input_;
   EntrySink& sink_;
@@ -254,7 +253,7 @@ class GedcomReader {
 void GedcomReader::Run() {
   table_.BlankAll();
   beforeFirst_.Blank();
-  if (context_.writeGedList) {
+  if (context_.settings.writeGedList) {
     gedList_ = context_.files.Open(context_.gedListName, platform::File::Mode::kCreate);
     listLine_.reserve(256);
     listLine_.assign(kListHeader1);
@@ -266,7 +265,7 @@ void GedcomReader::Run() {
 
   bool endOfInput = false;
   while (!endOfInput) {
-    if (context_.writeGedList && current_ == EntryTable::kSlots) WriteListing();
+    if (context_.settings.writeGedList && current_ == EntryTable::kSlots) WriteListing();
     const std::string_view line = ReadLine(input_, endOfInput);
     if (!HandleLine(line)) {
       context_.display.RejectSource();
@@ -410,7 +409,7 @@ void GedcomReader::WriteListing() {
 
 }  // namespace
 
-void ReadGedcomFile(output::ConversionContext& context, LineInput& input, EntrySink& sink) {
+void ReadGedcomFile(ConversionContext& context, LineInput& input, EntrySink& sink) {
   GedcomReader reader(context, input, sink);
   reader.Run();
 }

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "input/conversion.h"
 #include "input/entry_sink.h"
 #include "input/entry_table.h"
 #include "input/line_reader.h"
-#include "output/conversion.h"
 
 namespace kw::input {
 
@@ -26,6 +26,6 @@ std::int64_t RoundToWhole(double value);
 std::string_view EventCode(std::string_view tag);
 
 // Reads the rest of a GEDCOM file whose first line ("0 HEAD") has been read.
-void ReadGedcomFile(output::ConversionContext& context, LineInput& input, EntrySink& sink);
+void ReadGedcomFile(ConversionContext& context, LineInput& input, EntrySink& sink);
 
 }  // namespace kw::input

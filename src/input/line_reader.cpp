@@ -24,7 +24,9 @@ std::size_t ReadBuffer::Provide(platform::File& file, std::size_t n, std::int64_
     // had when it was opened.
     std::size_t want = window_ - end_;
     if (static_cast<std::uint64_t>(unread) < want) want = static_cast<std::size_t>(unread);
-    end_ += file.Read(data_ + end_, want);
+    const std::size_t got = file.Read(data_ + end_, want);
+    end_ += got;
+    fetched_ += static_cast<std::int64_t>(got);
     ahead = end_ - blockEnd_;
   }
   return ahead < n ? ahead : n;
@@ -57,7 +59,9 @@ void ReadNextBlock(LineInput& input) {
     // Of the bytes left, those already in the window ahead of the blocks
     // are not left in the file.
     const std::int64_t unread = input.bytesLeft - static_cast<std::int64_t>(buffer.end_ - buffer.blockEnd_);
+    const std::int64_t fetchedBefore = buffer.Fetched();
     const std::size_t got = n > 0 ? buffer.Provide(input.file, n, unread) : 0;
+    if (input.display != nullptr && buffer.Fetched() != fetchedBefore) input.display->ShowBytesRead(buffer.Fetched());
     buffer.blockEnd_ += got;
     input.bytesLeft -= static_cast<std::int64_t>(n);
     if (got < n) {

@@ -14,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "input/conversion.h"
 #include "platform/file.h"
 
 namespace kw::input {
@@ -47,7 +48,12 @@ class ReadBuffer {
   std::size_t Length() const { return blockEnd_ - begin_; }
   bool Empty() const { return begin_ == blockEnd_; }
   std::string_view View() const { return std::string_view(data_ + begin_, blockEnd_ - begin_); }
-  void Clear() { begin_ = blockEnd_ = end_ = 0; }
+  void Clear() {
+    begin_ = blockEnd_ = end_ = 0;
+    fetched_ = 0;
+  }
+  // Bytes read from the file into the window since StartInput.
+  std::int64_t Fetched() const { return fetched_; }
 
  private:
   friend void StartInput(LineInput& input, platform::File file, std::size_t window);
@@ -61,6 +67,7 @@ class ReadBuffer {
 
   std::unique_ptr<char[]> storage_;
   char* data_ = nullptr;
+  std::int64_t fetched_ = 0;  // bytes read from the file so far
   std::size_t window_ = 0;    // size of the window
   std::size_t begin_ = 0;     // first waiting byte
   std::size_t blockEnd_ = 0;  // end of the blocks read: end of the waiting bytes
@@ -73,6 +80,8 @@ struct LineInput {
   ReadBuffer readBuffer;
   bool lastChunkRead = false;  // the final block is in readBuffer (file closed)
   std::int64_t bytesLeft = 0;  // bytes of the file not yet read into readBuffer
+  // Told the bytes read whenever more of the file is fetched; none when null.
+  ConversionDisplay* display = nullptr;
 };
 
 // Starts reading `file` from its beginning: an empty buffer, bytesLeft the

@@ -29,14 +29,14 @@ bool IsSpouseRelation(const EntryRecord& record) {
   return record.relation == kRelationHusband || record.relation == kRelationWife;
 }
 
-void LinkAndWrite(output::ConversionContext& context, int due, EntrySink& sink) {
+void LinkAndWrite(ConversionContext& context, int due, EntrySink& sink) {
   EntryTable& table = context.entries;
   EntryRecord& d = table.Slot(due);
   char fatherName[kLongestFullName];
   char motherName[kLongestFullName];
   char spouseName[kLongestFullName];
 
-  output::EntryFields v;
+  EntryFields v;
   v.eventType = d.eventType.View();
   v.date = d.date.Trimmed();
   v.place = d.place.Trimmed();
@@ -72,8 +72,7 @@ void LinkAndWrite(output::ConversionContext& context, int due, EntrySink& sink) 
   v.surname = principal->surname.Trimmed();
   v.sex = principal->sex.View();
 
-  sink.WriteFields(context, v);
-  context.display.ShowRecordCount(context.recordCount);
+  sink.Write(v);
 
   d.outputMark.Blank();
   d.relation.Blank();
@@ -102,7 +101,7 @@ void SplitGedcomName(std::string_view value, std::string_view& givenNames, std::
   if (q != std::string_view::npos && q > 0) surname = rest.substr(0, q);
 }
 
-void LinkAndWriteEntries(output::ConversionContext& context, int currentSlot, EntrySink& sink) {
+void LinkAndWriteEntries(ConversionContext& context, int currentSlot, EntrySink& sink) {
   int slot = (currentSlot + 9) % EntryTable::kSlots + 1;
   for (int i = 0; i < 3; ++i) {
     if (context.entries.Slot(slot).IsDue()) LinkAndWrite(context, slot, sink);

@@ -5,10 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "input/conversion.h"
 #include "input/entry_sink.h"
 #include "input/entry_table.h"
-#include "output/conversion.h"
-#include "output/write_entry.h"
 
 namespace kw::input {
 
@@ -22,7 +21,7 @@ std::string FullName(const EntryRecord& record);
 void SplitGedcomName(std::string_view value, std::string_view& givenNames, std::string_view& surname);
 
 // Writes the due entries among the slot 10 behind `currentSlot` and the two
-// after it. The entries go to sink.WriteFields as views of the slots.
-void LinkAndWriteEntries(output::ConversionContext& context, int currentSlot, EntrySink& sink);
+// after it. The entries go to sink.Write as views of the slots.
+void LinkAndWriteEntries(ConversionContext& context, int currentSlot, EntrySink& sink);
 
 }  // namespace kw::input

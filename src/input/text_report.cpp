@@ -55,8 +55,8 @@ void StartEntry(ReportEntry& entry, std::string_view eventType) {
   entry.place.clear();
 }
 
-void WriteReportEntry(output::ConversionContext& context, EntrySink& sink, const ReportEntry& entry) {
-  output::EntryFields v;
+void WriteReportEntry(EntrySink& sink, const ReportEntry& entry) {
+  EntryFields v;
   v.eventType = entry.eventType;
   v.surname = entry.surname;
   v.firstName = entry.firstName;
@@ -68,7 +68,7 @@ void WriteReportEntry(output::ConversionContext& context, EntrySink& sink, const
   v.place = entry.place;
   v.relative = entry.relative;
   v.source = entry.source;
-  sink.WriteFields(context, v);
+  sink.Write(v);
 }
 
 }  // namespace
@@ -234,18 +234,17 @@ bool ReadReportLine(TextReportState& state, std::string_view line) {
 
 bool PendingEntryDue(const TextReportState& state) { return !state.Pending().surname.empty(); }
 
-void ReadTextReport(output::ConversionContext& context, LineInput& input, EntrySink& sink) {
+void ReadTextReport(ConversionContext&, LineInput& input, EntrySink& sink) {
   TextReportState state;
   bool endOfInput = false;
   while (!endOfInput) {
     const std::string_view line = ReadLine(input, endOfInput);
     if (ReadReportLine(state, line)) {
-      WriteReportEntry(context, sink, state.Finished());
-      context.display.ShowRecordCount(context.recordCount);
+      WriteReportEntry(sink, state.Finished());
     }
   }
-  // The last entry of the file; the count shown is left as it was.
-  if (PendingEntryDue(state)) WriteReportEntry(context, sink, state.Pending());
+  // The last entry of the file.
+  if (PendingEntryDue(state)) WriteReportEntry(sink, state.Pending());
 }
 
 }  // namespace kw::input

@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
+#include "input/conversion.h"
 #include "input/entry_sink.h"
 #include "input/line_reader.h"
-#include "output/conversion.h"
 
 namespace kw::input {
 
@@ -140,6 +140,6 @@ bool PendingEntryDue(const TextReportState& state);
 // Reads the rest of a text report whose first line has been read, writing
 // each entry through `sink` and showing the running count after each one but
 // the last of the file.
-void ReadTextReport(output::ConversionContext& context, LineInput& input, EntrySink& sink);
+void ReadTextReport(ConversionContext& context, LineInput& input, EntrySink& sink);
 
 }  // namespace kw::input

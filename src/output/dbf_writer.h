@@ -5,16 +5,16 @@
 //
 // Call order in one run: WriteDbfHeader on the freshly created, empty output
 // file; per record a flag byte and each field in table order, as
-// WriteDbfValue or PutDbfValue fill them (WriteEntry builds its records with
-// PutDbfValue); FinishDbfFile after the last input file.
+// PutDbfValue fills them (the entry writer builds its records so);
+// FinishDbfFile after the last input file.
 #include <algorithm>
-#include <cstdint>
+#include <cstddef>
 #include <cstring>
-#include <string>
 #include <string_view>
 
-#include "output/conversion.h"
-#include "platform/services.h"
+#include "output/dbf_field_table.h"
+#include "output/write_entry.h"
+#include "platform/clock.h"
 #include "text/fixed_text.h"
 
 namespace kw::output {
@@ -26,10 +26,10 @@ inline constexpr unsigned char kDbfRecordLive = 0x20;  // deletion flag: not del
 inline constexpr std::size_t kDbfRecordCountOffset = 4;
 inline constexpr std::size_t kWidestDbfValue = 60;  // values are cut to 60 before their field width
 
-// Fills context.dbfFields from the field catalogue for the run's dateForm and
-// sourceOption, and writes the header, the descriptors and 0x0D. The header
-// date is `today` (the run's start), never read from a clock here.
-void WriteDbfHeader(ConversionContext& context, const platform::Date& today);
+// Fills the writer's DBF fields from the field catalogue for the run's date
+// form and source option, and writes the header, the descriptors and 0x0D.
+// The header date is `today` (the run's start), never read from a clock here.
+void WriteDbfHeader(EntryWriter& writer, const platform::Date& today);
 
 // One field of a record, `width` bytes at `at`: `value` left-aligned, cut to
 // 60 characters and to the width, the rest filled with spaces.
@@ -39,16 +39,12 @@ inline void PutDbfValue(char* at, std::size_t width, std::string_view value) {
   std::memset(at + taken, ' ', width - taken);
 }
 
-// Adds 1 to `dbfFieldIndex` and writes `value` as that field of the record
-// (PutDbfValue's rule).
-void WriteDbfValue(ConversionContext& context, int& dbfFieldIndex, std::string_view value);
+// Writes 0x1A, puts the writer's record count (all 32 bits) into bytes 4-7
+// of the header, and closes the output file.
+void FinishDbfFile(EntryWriter& writer);
 
-// Writes 0x1A, puts the run's record count (all 32 bits) into bytes 4-7 of
-// the header, and closes the output file.
-void FinishDbfFile(ConversionContext& context);
-
-// Header length and record length of the table in context.dbfFields.
-int DbfHeaderLength(const ConversionContext& context);
-int DbfRecordLength(const ConversionContext& context);
+// Header length and record length of a table with `fields`.
+int DbfHeaderLength(const DbfFieldTable& fields);
+int DbfRecordLength(const DbfFieldTable& fields);
 
 }  // namespace kw::output

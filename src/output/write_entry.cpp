@@ -3,11 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <cstdio>
 #include <initializer_list>
 
-#include "input/dbf_field_table.h"
-#include "input/entry_table.h"
 #include "output/dbf_writer.h"
 #include "text/fields.h"
 #include "text/fixed_text.h"
@@ -17,7 +14,6 @@ namespace kw::output {
 
 namespace {
 
-constexpr std::int16_t kSourceIncluded = 5;
 constexpr std::size_t kDateColumns = 11;
 
 // Copies the first `limit` bytes of `v` (or all of it, when shorter) to `at`.
@@ -263,14 +259,16 @@ std::string_view SplitDateInto(std::string_view date, int dateForm, DateSplit& p
   return date;
 }
 
-void WriteFormattedLine(ConversionContext& context, const EntryFields& e, const PlaceSplit& place,
-                        const DateSplit& date) {
-  const int form = context.dateForm == 0 ? 0 : context.dateForm == 1 ? 1 : 2;
-  const bool source = context.sourceOption == kSourceIncluded;
+// Kept out of line: GCC 12, inlining it into the writer, loses track of the
+// date's length and reports a false out-of-bounds copy.
+[[gnu::noinline]] void WriteFormattedLine(platform::File& output, const input::ConversionSettings& settings, const EntryFields& e,
+                        const PlaceSplit& place, const DateSplit& date) {
+  const int form = settings.dateForm == 0 ? 0 : settings.dateForm == 1 ? 1 : 2;
+  const bool source = settings.SourceIncluded();
   const LineLayout& layout = kLineLayouts[form][source ? 1 : 0];
   // The blank line is copied whole, whatever the date form: a copy of a
   // fixed size needs no library call. Only layout.length bytes are kept.
-  char* const start = context.output.BeginWrite(kLongestLine);
+  char* const start = output.BeginWrite(kLongestLine);
   std::memcpy(start, layout.blank.data(), kLongestLine);
   std::size_t k = 0;
   auto put = [&](std::string_view v) {
@@ -297,7 +295,7 @@ void WriteFormattedLine(ConversionContext& context, const EntryFields& e, const 
   put(place.country);
   put(e.relative);
   if (source) put(e.source);
-  context.output.EndWrite(layout.length);
+  output.EndWrite(layout.length);
 }
 
 // The values of one record in field order, as views of the entry's texts.
@@ -314,14 +312,14 @@ struct RecordValues {
 // values (leading spaces removed, the year of date form 0 untrimmed).
 // `withDate` false leaves the date out (a DBF table with a date form out of
 // range has no date fields).
-RecordValues CollectValues(const ConversionContext& context, const EntryFields& e, const PlaceSplit& place,
+RecordValues CollectValues(const input::ConversionSettings& settings, const EntryFields& e, const PlaceSplit& place,
                            const DateSplit& date, bool trimDates, bool withDate = true) {
   RecordValues r;
   for (const std::string_view v : {e.eventType, e.sex, e.surname, e.firstName, e.father, e.mother, e.spouse})
     r.Add(v);
   if (!withDate) {
     // no date values
-  } else if (context.dateForm == 0) {
+  } else if (settings.dateForm == 0) {
     r.Add(trimDates ? text::TrimLeft(date.Day()) : date.Day());
     r.Add(trimDates ? text::TrimLeft(date.Month()) : date.Month());
     r.Add(date.Year());
@@ -329,21 +327,20 @@ RecordValues CollectValues(const ConversionContext& context, const EntryFields& 
     r.Add(trimDates ? text::TrimLeft(date.Text()) : date.Text());
   }
   for (const std::string_view v : {place.church, place.parish, place.county, place.country, e.relative}) r.Add(v);
-  if (context.sourceOption == kSourceIncluded) r.Add(e.source);
+  if (settings.SourceIncluded()) r.Add(e.source);
   return r;
 }
 
-void WriteCommaLine(ConversionContext& context, const EntryFields& e, const PlaceSplit& place,
-                    const DateSplit& date) {
-  const RecordValues r = CollectValues(context, e, place, date, /*trimDates=*/true);
+void WriteCommaLine(platform::File& output, const input::ConversionSettings& settings, std::string& line,
+                    const EntryFields& e, const PlaceSplit& place, const DateSplit& date) {
+  const RecordValues r = CollectValues(settings, e, place, date, /*trimDates=*/true);
   std::size_t room = 2;  // CR LF
   for (std::size_t k = 0; k < r.count; ++k) room += r.value[k].size() + 3;  // quotes and comma
   // Lines of the usual length are built in the file's buffer, longer ones
   // (values are not cut here) on their own.
   const bool inPlace = room <= platform::File::kBufferSize;
-  std::string& line = context.recordBuffer;
   if (!inPlace && line.size() < room) line.resize(room);
-  char* const start = inPlace ? context.output.BeginWrite(room) : line.data();
+  char* const start = inPlace ? output.BeginWrite(room) : line.data();
   char* at = start;
   for (std::size_t k = 0; k < r.count; ++k) {
     if (k > 0) *at++ = ',';
@@ -356,9 +353,9 @@ void WriteCommaLine(ConversionContext& context, const EntryFields& e, const Plac
   *at++ = '\n';
   const auto length = static_cast<std::size_t>(at - start);
   if (inPlace) {
-    context.output.EndWrite(length);
+    output.EndWrite(length);
   } else {
-    context.output.Write(start, length);
+    output.Write(start, length);
   }
 }
 
@@ -367,13 +364,12 @@ void WriteCommaLine(ConversionContext& context, const EntryFields& e, const Plac
 // the fields could disagree, and a record of the wrong length would shift
 // every record after it. Values beyond the last field are dropped and fields
 // without a value are left blank.
-void WriteDbfRecord(ConversionContext& context, const EntryFields& e, const PlaceSplit& place,
-                    const DateSplit& date) {
-  const input::DbfFieldTable& fields = context.dbfFields;
-  const bool withDate = context.dateForm >= 0 && context.dateForm <= 2;
-  const RecordValues r = CollectValues(context, e, place, date, /*trimDates=*/false, withDate);
-  const std::size_t length = static_cast<std::size_t>(DbfRecordLength(context));
-  char* const record = context.output.BeginWrite(length);
+void WriteDbfRecord(platform::File& output, const input::ConversionSettings& settings, const DbfFieldTable& fields,
+                    const EntryFields& e, const PlaceSplit& place, const DateSplit& date) {
+  const bool withDate = settings.dateForm >= 0 && settings.dateForm <= 2;
+  const RecordValues r = CollectValues(settings, e, place, date, /*trimDates=*/false, withDate);
+  const std::size_t length = static_cast<std::size_t>(DbfRecordLength(fields));
+  char* const record = output.BeginWrite(length);
   record[0] = static_cast<char>(kDbfRecordLive);
   std::size_t at = 1;
   for (int k = 1; k <= fields.count; ++k) {
@@ -383,22 +379,7 @@ void WriteDbfRecord(ConversionContext& context, const EntryFields& e, const Plac
     PutDbfValue(record + at, width, index < r.count ? r.value[index] : std::string_view{});
     at += width;
   }
-  context.output.EndWrite(length);
-}
-
-void WriteRecord(ConversionContext& context, const EntryFields& e, const PlaceSplit& place, const DateSplit& date) {
-  if (context.outputFormat == kFormatDbf) {
-    WriteDbfRecord(context, e, place, date);
-  } else if (context.outputFormat == kFormatAscii) {
-    WriteFormattedLine(context, e, place, date);
-  } else {
-    WriteCommaLine(context, e, place, date);
-  }
-}
-
-EntryFields Views(const EntryValues& e) {
-  return {e.eventType, e.surname, e.firstName, e.sex, e.father, e.mother,
-          e.spouse,    e.date,    e.place,     e.relative, e.source};
+  output.EndWrite(length);
 }
 
 // Sets `text` to `value`, a view of text itself or of other storage.
@@ -426,22 +407,20 @@ DateParts SplitDate(std::string& date, int dateForm) {
           std::string(split.Text())};
 }
 
-void WriteEntry(ConversionContext& context, EntryValues& entry) {
+void EntryWriter::Write(const EntryFields& entry) {
   PlaceSplit place;
-  entry.place.assign(SplitPlaceInto(entry.place, context.placeBuffer, place));
-  ++context.recordCount;
+  SplitPlaceInto(entry.place, placeBuffer_, place);
+  ++recordCount_;
   DateSplit date;
-  AssignPart(entry.date, SplitDateInto(entry.date, context.dateForm, date));
-  WriteRecord(context, Views(entry), place, date);
-}
-
-void WriteEntry(ConversionContext& context, const EntryFields& entry) {
-  PlaceSplit place;
-  SplitPlaceInto(entry.place, context.placeBuffer, place);
-  ++context.recordCount;
-  DateSplit date;
-  SplitDateInto(entry.date, context.dateForm, date);
-  WriteRecord(context, entry, place, date);
+  SplitDateInto(entry.date, settings_.dateForm, date);
+  switch (settings_.form) {
+    case input::OutputForm::kFormattedText: WriteFormattedLine(output_, settings_, entry, place, date); break;
+    case input::OutputForm::kCommaDelimited:
+      WriteCommaLine(output_, settings_, recordBuffer_, entry, place, date);
+      break;
+    case input::OutputForm::kDbf: WriteDbfRecord(output_, settings_, dbfFields_, entry, place, date); break;
+  }
+  display_.ShowRecordCount(recordCount_);
 }
 
 }  // namespace kw::output

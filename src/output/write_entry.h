@@ -1,52 +1,51 @@
 #pragma once
 // The entry writer: one event entry becomes one record of the output file in
 // the run's output form, and is counted.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "output/conversion.h"
+#include "input/conversion.h"
+#include "input/entry_sink.h"
+#include "output/dbf_field_table.h"
+#include "platform/file.h"
 
 namespace kw::output {
 
-// The values one entry hands on, in the writer's argument order. `place` and
-// `date` are the caller's and are changed as the place and date rules say.
-struct EntryValues {
-  std::string eventType;  // 3 characters, as stored
-  std::string surname;
-  std::string firstName;
-  std::string sex;        // 1 character, as stored
-  std::string father;
-  std::string mother;
-  std::string spouse;
-  std::string date;
-  std::string place;
-  std::string relative;
-  std::string source;
+using input::EntryFields;
+
+// The writer of one run's output file. It owns the record count and tells it
+// to the display after every record.
+class EntryWriter : public input::EntrySink {
+ public:
+  EntryWriter(platform::File& output, const input::ConversionSettings& settings, input::ConversionDisplay& display)
+      : output_(output), settings_(settings), display_(display) {}
+
+  // Splits the entry's place and date, counts the record, appends it to the
+  // output file in the run's form (formatted text, comma-delimited or a DBF
+  // record) and shows the count. The values are read where they stand.
+  // Write failures throw RunError; the count has then already grown.
+  void Write(const EntryFields& entry) override;
+
+  platform::File& Output() { return output_; }
+  const input::ConversionSettings& Settings() const { return settings_; }
+  // Records written in this run.
+  std::int32_t RecordCount() const { return recordCount_; }
+  // Where a run that goes on from an earlier count starts.
+  void SetRecordCount(std::int32_t count) { recordCount_ = count; }
+  // The DBF fields of the run, chosen by WriteDbfHeader.
+  DbfFieldTable& DbfFields() { return dbfFields_; }
+  const DbfFieldTable& DbfFields() const { return dbfFields_; }
+
+ private:
+  platform::File& output_;
+  const input::ConversionSettings& settings_;
+  input::ConversionDisplay& display_;
+  DbfFieldTable dbfFields_;
+  std::int32_t recordCount_ = 0;
+  std::string recordBuffer_;  // scratch line for long comma-delimited records, reused
+  std::string placeBuffer_;   // scratch place, reused per record
 };
-
-// Splits one entry's place and date, counts the record and appends it to the
-// output file in the run's form (formatted text, comma-delimited or a DBF
-// record). Write failures throw RunError; the count has then already grown.
-void WriteEntry(ConversionContext& context, EntryValues& entry);
-
-// The values of one entry as views, in the writer's argument order.
-struct EntryFields {
-  std::string_view eventType;
-  std::string_view surname;
-  std::string_view firstName;
-  std::string_view sex;
-  std::string_view father;
-  std::string_view mother;
-  std::string_view spouse;
-  std::string_view date;
-  std::string_view place;
-  std::string_view relative;
-  std::string_view source;
-};
-
-// The same record for the same values, read where they stand: nothing is
-// copied before the record is built, and no caller's variable changes.
-void WriteEntry(ConversionContext& context, const EntryFields& entry);
 
 // The field templates of the formatted text line, in their order on the
 // line: event code; sex, surname, given names; father, mother; spouse; the

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/dos_fs.h"
 #include "platform/screen.h"
 
@@ -28,18 +29,6 @@ class Speaker {
  public:
   virtual ~Speaker() = default;
   virtual void Tone(int frequencyHz, int ticks) = 0;
-};
-
-struct Date {
-  int day = 1;
-  int month = 1;
-  int year = 1980;  // four digits
-};
-
-class Clock {
- public:
-  virtual ~Clock() = default;
-  virtual Date Today() = 0;
 };
 
 class Memory {

@@ -133,7 +133,9 @@ void LoadConfig(const ProgramFile& program, screen::Ui& ui, ConfigSettings setti
     if (!HasSignature(text)) throw RunError(errcode::kFileReadError, host + ": the settings record was not written");
   }
   TakeIfInRange(settings.dateForm, text[kDigitsAt], 0, 2);
-  TakeIfInRange(settings.sourceOption, text[kDigitsAt + 1], 4, 5);
+  auto source = input::StoredValue(settings.sourceOption);
+  TakeIfInRange(source, text[kDigitsAt + 1], 4, 5);
+  settings.sourceOption = *input::SourceOptionFromStored(source);
   auto monitor = static_cast<std::int16_t>(settings.monitorType);
   TakeIfInRange(monitor, text[kDigitsAt + 2], 6, 7);
   settings.monitorType = static_cast<screen::MonitorType>(monitor);
@@ -145,7 +147,7 @@ void SaveConfig(const ProgramFile& program, const ConfigSettings& settings, std:
     result = 0;
     return;
   }
-  const std::string text = ConfigRecordText(settings.dateForm, settings.sourceOption, static_cast<std::int16_t>(settings.monitorType));
+  const std::string text = ConfigRecordText(settings.dateForm, input::StoredValue(settings.sourceOption), static_cast<std::int16_t>(settings.monitorType));
   platform::ReplaceFile file(host);
   const std::uint64_t length = file.OriginalLength();
   if (HasSignature(ReadRecordText(file.Target()))) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 
+#include "input/conversion_settings.h"
 #include "platform/dos_fs.h"
 #include "screen/colours.h"
 
@@ -30,7 +31,7 @@ inline constexpr const char* kProgramFileName = "KINWEFT.EXE";
 // (monochrome); defaults 0, 4 and 6.
 struct ConfigSettings {
   std::int16_t& dateForm;
-  std::int16_t& sourceOption;
+  input::SourceOption& sourceOption;
   screen::MonitorType& monitorType;
 };
 

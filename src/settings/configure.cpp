@@ -62,7 +62,7 @@ void DrawLayout(screen::Ui& ui, const ConfigSettings& settings) {
   screen::SetColour(ui, screen::ColourRole::kValue);
   ShowName(ui, MonitorName(static_cast<int>(settings.monitorType)), kMonitorRow);
   ShowName(ui, DateFormName(settings.dateForm), kDateRow);
-  ShowName(ui, SourceName(settings.sourceOption), kSourceRow);
+  ShowName(ui, SourceName(input::StoredValue(settings.sourceOption)), kSourceRow);
 }
 
 }  // namespace
@@ -90,8 +90,9 @@ void ShowConfigScreen(screen::Ui& ui, const ProgramFile& program, ConfigSettings
         ShowName(ui, DateFormName(settings.dateForm), kDateRow);
         break;
       case 'S':
-        settings.sourceOption = static_cast<std::int16_t>((settings.sourceOption - 3) % 2 + 4);
-        ShowName(ui, SourceName(settings.sourceOption), kSourceRow);
+        settings.sourceOption = settings.sourceOption == input::SourceOption::kExcluded ? input::SourceOption::kIncluded
+                                                                                 : input::SourceOption::kExcluded;
+        ShowName(ui, SourceName(input::StoredValue(settings.sourceOption)), kSourceRow);
         break;
       case 'U': {
         std::int16_t result = 0;

@@ -55,7 +55,7 @@ void FilePaths(AppState& s) {
 }
 
 void Configure(AppState& s) {
-  settings::ShowConfigScreen(s.ui, ProgramFileOf(s), {s.dateForm, s.sourceOption, s.monitorType});
+  settings::ShowConfigScreen(s.ui, ProgramFileOf(s), {s.conversion.dateForm, s.conversion.sourceOption, s.monitorType});
 }
 
 // The conversion run comes with its own part of the program; until then its

@@ -30,8 +30,8 @@ std::string Centred(std::string_view text, std::size_t width) {
 }
 
 void SetDefaults(AppState& s) {
-  s.dateForm = 0;
-  s.sourceOption = 4;
+  s.conversion.dateForm = 0;
+  s.conversion.sourceOption = input::SourceOption::kExcluded;
   s.monitorType = screen::MonitorType::kColour;
   s.ui.windowFrameStyle = screen::FrameStyle::kBlank;
   s.ui.windowShadow = screen::Shadow::kLowerLeft;
@@ -39,7 +39,7 @@ void SetDefaults(AppState& s) {
 
 void ApplyCommandLine(AppState& s, std::string_view tail) {
   CommandLine line = ReadCommandLine(tail);
-  s.writeGedList = line.writeGedList;
+  s.conversion.writeGedList = line.writeGedList;
   s.paths.inputSpec = std::move(line.inputSpec);
   s.paths.inputPath = std::move(line.inputPath);
   s.paths.outputPath.clear();
@@ -157,7 +157,7 @@ int RunProgram(AppState& s, std::string_view commandTail) {
   // screen is always reached.
   const std::function<void()> steps[] = {
       [&] { SetDefaults(s); },
-      [&] { settings::LoadConfig(ProgramFileOf(s), s.ui, {s.dateForm, s.sourceOption, s.monitorType}); },
+      [&] { settings::LoadConfig(ProgramFileOf(s), s.ui, {s.conversion.dateForm, s.conversion.sourceOption, s.monitorType}); },
       [&] { SetUpColours(s); },
       [&] {
         screen::SetColour(s.ui, screen::ColourRole::kScreen);
@@ -165,10 +165,7 @@ int RunProgram(AppState& s, std::string_view commandTail) {
       },
       [&] { DrawTitleScreen(s); },
       [&] { screen::ShowStatusLine(s.ui, "hit any key"); },
-      [&] {
-        s.dbfFieldTable = std::make_unique<input::DbfFieldTable>();
-        s.entryTable = std::make_unique<input::EntryTable>();
-      },
+      [&] { s.entryTable = std::make_unique<input::EntryTable>(); },
       [&] { ApplyCommandLine(s, commandTail); },
       [&] { ScanInputDirectory(s); },
       [&] { screen::WaitForKey(s.ui); },

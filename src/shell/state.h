@@ -7,7 +7,7 @@
 #include <string>
 
 #include "files/file_entry.h"
-#include "input/dbf_field_table.h"
+#include "input/conversion_settings.h"
 #include "input/entry_table.h"
 #include "platform/services.h"
 #include "screen/colours.h"
@@ -25,22 +25,15 @@ struct AppState {
   files::FileList fileList;
 
   bool quitRequested = false;
-  bool writeGedList = false;
 
   settings::Paths paths;
 
-  // Settings.
-  std::int16_t dateForm = 0;
-  std::int16_t sourceOption = 4;
+  // Settings. The conversion settings are handed to the engine as they stand.
+  input::ConversionSettings conversion;
   screen::MonitorType monitorType = screen::MonitorType::kColour;
 
-  // The current conversion run.
-  std::string outputFormat;
-  std::int32_t recordCount = 0;
-
-  // The conversion engine's work tables, allocated once at start-up, after
-  // the title screen, and kept for the whole run.
-  std::unique_ptr<input::DbfFieldTable> dbfFieldTable;
+  // The GEDCOM reader's working table, allocated once at start-up, after the
+  // title screen, and kept for the whole session.
   std::unique_ptr<input::EntryTable> entryTable;
 };
 

@@ -8,12 +8,6 @@ std::string FixedField(std::string_view value, std::size_t width) {
   return out;
 }
 
-void AssignFixed(std::string& field, std::string_view value) {
-  const std::size_t width = field.size();
-  field.assign(value.substr(0, width));
-  field.resize(width, ' ');
-}
-
 std::string ToUpper(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = ToUpperAscii(c);

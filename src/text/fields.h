@@ -8,8 +8,6 @@ namespace kw::text {
 
 // `value` cut to `width` characters, or padded with spaces on the right.
 std::string FixedField(std::string_view value, std::size_t width);
-// Assigns `value` to a fixed-width field held in `field` (its size is the width).
-void AssignFixed(std::string& field, std::string_view value);
 
 // Inline: the readers and the writer trim several values of every record.
 inline std::string_view TrimRight(std::string_view s) {  // trailing spaces removed

@@ -30,9 +30,9 @@ TEST(ExamplesTest, SmithFamiliesLink) {
   Harness h;
   ConvertInputFile(h.context, std::string(KW_SOURCE_DIR) + "/examples/", "SMITH.GED", h.sink);
   ASSERT_EQ(h.sink.entries.size(), 8u);
-  const output::EntryValues& first = h.sink.entries[0];
+  const testing::EntryValues& first = h.sink.entries[0];
   EXPECT_EQ(first.firstName + "|" + first.father + "|" + first.mother, "Thomas|William SMITH|Mary BROWN");
-  const output::EntryValues& marriage = h.sink.entries[3];
+  const testing::EntryValues& marriage = h.sink.entries[3];
   EXPECT_EQ(marriage.eventType + "|" + marriage.firstName + "|" + marriage.spouse, "Mar|William|Mary BROWN");
 }
 
@@ -68,7 +68,7 @@ TEST(ExamplesTest, AccentedSamplesKeepTheirBytesAndDateForms) {
     Harness h;
     ConvertInputFile(h.context, std::string(KW_SOURCE_DIR) + "/examples/", e.file, h.sink);
     ASSERT_GT(h.sink.entries.size(), e.index) << e.file;
-    const output::EntryValues& v = h.sink.entries[e.index];
+    const testing::EntryValues& v = h.sink.entries[e.index];
     EXPECT_EQ(v.firstName + "|" + v.surname + "|" + v.father + "|" + v.mother + "|" + v.spouse, e.names)
         << e.file << " entry " << e.index;
     EXPECT_EQ(v.date, e.date) << e.file << " entry " << e.index;

@@ -10,7 +10,7 @@
 #include "input/input_harness.h"
 #include "platform/error.h"
 
-namespace kw::output {
+namespace kw::input::testing {
 // Readable failures: one entry on one line.
 inline void PrintTo(const EntryValues& e, std::ostream* os) {
   *os << '[' << e.eventType << "|" << e.surname << "|" << e.firstName << "|" << e.sex << "|" << e.father << "|"
@@ -22,12 +22,12 @@ inline bool operator==(const EntryValues& a, const EntryValues& b) {
          a.father == b.father && a.mother == b.mother && a.spouse == b.spouse && a.date == b.date &&
          a.place == b.place && a.relative == b.relative && a.source == b.source;
 }
-}  // namespace kw::output
+}  // namespace kw::input::testing
 
 namespace kw::input {
 namespace {
 
-using output::EntryValues;
+using testing::EntryValues;
 using testing::Harness;
 using Events = std::vector<std::string>;
 
@@ -52,7 +52,7 @@ TEST(GedcomReaderTest, ChildThenFatherThenMother) {
                                      "12 MAR 1801", "St Mary, Taunton, Somerset, England", "Batch C012345"));
   EXPECT_EQ(h.display.events, (Events{"begin GEDCOM CHILDFM.GED"}));
   EXPECT_EQ(h.display.counts, (std::vector<std::int32_t>{1}));
-  EXPECT_EQ(h.context.recordCount, 1);
+  EXPECT_EQ(h.sink.recordCount, 1);
   EXPECT_FALSE(std::filesystem::exists(h.context.gedListName));
 }
 
@@ -148,7 +148,7 @@ TEST(GedcomReaderTest, SourceCheckPassesOnLowerCaseIgi) {
 
 TEST(GedcomReaderTest, EmptySourceRejectsTheRestOfTheFile) {
   Harness h;
-  h.context.writeGedList = true;
+  h.settings.writeGedList = true;
   h.ConvertFixture("SOUREMPT.GED");
   EXPECT_EQ(h.display.events, (Events{"begin GEDCOM SOUREMPT.GED", "reject"}));
   // The entries written before the source line stay; nothing after it.
@@ -159,12 +159,12 @@ TEST(GedcomReaderTest, EmptySourceRejectsTheRestOfTheFile) {
   // The run goes on with the next file.
   h.ConvertFixture("CHILDFM.GED");
   EXPECT_EQ(h.sink.entries.size(), 5u);
-  EXPECT_EQ(h.context.recordCount, 5);
+  EXPECT_EQ(h.sink.recordCount, 5);
 }
 
 TEST(GedcomReaderTest, GedListFor25IndividualsOf6Lines) {
   Harness h;
-  h.context.writeGedList = true;
+  h.settings.writeGedList = true;
   h.ConvertFixture("LIST25.GED");
   EXPECT_EQ(h.sink.entries.size(), 25u);
   const std::string log = testing::ReadWholeFile(h.context.gedListName);
@@ -287,7 +287,7 @@ TEST(GedcomReaderTest, RecordCountPast32767) {
   bytes += "0 TRLR\r\n";
   h.dir.Write("BIG.GED", bytes);
   h.ConvertScratch("BIG.GED");
-  EXPECT_EQ(h.context.recordCount, kIndividuals);
+  EXPECT_EQ(h.sink.recordCount, kIndividuals);
   ASSERT_EQ(h.display.counts.size(), static_cast<std::size_t>(kIndividuals));
   for (int n = 0; n < kIndividuals; ++n) ASSERT_EQ(h.display.counts[static_cast<std::size_t>(n)], n + 1);
 }
@@ -347,8 +347,9 @@ TEST(ConvertInputFileTest, FilesOpenThroughTheContext) {
     std::vector<std::string> opened;
   } files;
   Harness h;
-  output::ConversionContext context{files, h.output, h.display, h.entries, h.dbfFields};
-  context.writeGedList = true;
+  ConversionSettings settings;
+  settings.writeGedList = true;
+  ConversionContext context{files, h.display, h.entries, settings};
   context.gedListName = h.dir.Path("LISTING.LOG");
   ConvertInputFile(context, testing::FixtureDir(), "CHILDFM.GED", h.sink);
   EXPECT_EQ(files.opened, (Events{"read " + testing::FixtureDir() + "CHILDFM.GED", "create " + context.gedListName}));
@@ -359,16 +360,25 @@ TEST(ConvertInputFileTest, FilesOpenThroughTheContext) {
   EXPECT_EQ(files.opened, (Events{"read " + testing::FixtureDir() + "REPORT.TXT"}));
 }
 
-// The production path hands the entries to the entry writer.
-TEST(ConvertInputFileTest, EntriesReachTheOutputFile) {
+// The bytes read reach the display as the file is fetched, a window at a
+// time, up to the whole file.
+TEST(ConvertInputFileTest, BytesReadAreShownPerWindow) {
   Harness h;
-  ConvertInputFile(h.context, testing::FixtureDir(), "CHILDFM.GED");
-  ConvertInputFile(h.context, testing::FixtureDir(), "REF25.GED");
-  h.output.Close();
-  EXPECT_EQ(h.context.recordCount, 27);
-  const std::string out = testing::ReadWholeFile(h.dir.Path("OUT.TXT"));
-  EXPECT_EQ(out.size(), 27u * 252);
-  EXPECT_EQ(out.substr(0, 23), "Chr  M  SMITH          ");
+  std::string bytes = "0 HEAD\r\n1 SOUR IGI\r\n";
+  for (int n = 1; n <= 3500; ++n)
+    bytes += "0 @I" + std::to_string(n) + "@ INDI\r\n1 NAME Ann /LEE/\r\n1 SEX F\r\n";
+  bytes += "0 TRLR\r\n";
+  ASSERT_GT(bytes.size(), 2u * 64 * 1024);
+  ASSERT_LT(bytes.size(), 3u * 64 * 1024);
+  h.dir.Write("THREE.GED", bytes);
+  h.ConvertScratch("THREE.GED");
+  const std::vector<std::int64_t>& read = h.display.bytesRead;
+  // The first window whole, then a window or less at a time, to the end.
+  ASSERT_GE(read.size(), 3u);
+  EXPECT_LE(read.size(), 4u);
+  EXPECT_EQ(read.front(), 64 * 1024);
+  for (std::size_t i = 1; i < read.size(); ++i) EXPECT_GT(read[i], read[i - 1]);
+  EXPECT_EQ(read.back(), static_cast<std::int64_t>(bytes.size()));
 }
 
 }  // namespace

@@ -13,12 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "input/conversion.h"
 #include "input/convert_input.h"
-#include "input/dbf_field_table.h"
 #include "input/entry_sink.h"
 #include "input/entry_table.h"
-#include "output/conversion.h"
-#include "output/write_entry.h"
 #include "platform/file.h"
 #include "support/temp_directory.h"
 
@@ -37,12 +35,14 @@ class ScratchDir : public kw::test::TempDirectory {
 using kw::test::ReadWholeFile;
 
 // Everything the readers show, in order, as short texts:
-// "begin GEDCOM NAME", "begin text NAME", "count 3", "warn 12", "reject".
-class RecordingDisplay : public output::ConversionDisplay {
+// "begin GEDCOM NAME", "begin text NAME", "warn 12", "reject"; the counts
+// and the bytes read apart.
+class RecordingDisplay : public ConversionDisplay {
  public:
   void BeginFile(bool gedcom, const std::string& displayName) override {
     events.push_back(std::string("begin ") + (gedcom ? "GEDCOM " : "text ") + displayName);
   }
+  void ShowBytesRead(std::int64_t read) override { bytesRead.push_back(read); }
   void ShowRecordCount(std::int32_t recordCount) override {
     counts.push_back(recordCount);
   }
@@ -53,29 +53,42 @@ class RecordingDisplay : public output::ConversionDisplay {
   }
   void RejectSource() override { events.push_back("reject"); }
 
-  std::vector<std::string> events;  // everything but the counts
+  std::vector<std::string> events;  // everything but the counts and the bytes read
   std::vector<std::int32_t> counts;
+  std::vector<std::int64_t> bytesRead;
 };
 
-// Keeps every entry and counts it as the entry writer does.
+// One entry as the sink was given it, its values copied.
+struct EntryValues {
+  std::string eventType, surname, firstName, sex, father, mother, spouse, date, place, relative, source;
+};
+
+// Keeps every entry, and counts and shows it as the entry writer does.
 class RecordingSink : public EntrySink {
  public:
-  void Write(output::ConversionContext& context, output::EntryValues& entry) override {
-    entries.push_back(entry);
-    ++context.recordCount;
+  explicit RecordingSink(ConversionDisplay& display) : display_(display) {}
+  void Write(const EntryFields& e) override {
+    entries.push_back(EntryValues{std::string(e.eventType), std::string(e.surname), std::string(e.firstName),
+                                  std::string(e.sex), std::string(e.father), std::string(e.mother),
+                                  std::string(e.spouse), std::string(e.date), std::string(e.place),
+                                  std::string(e.relative), std::string(e.source)});
+    display_.ShowRecordCount(++recordCount);
   }
-  std::vector<output::EntryValues> entries;
+  std::vector<EntryValues> entries;
+  std::int32_t recordCount = 0;
+
+ private:
+  ConversionDisplay& display_;
 };
 
 struct Harness {
   ScratchDir dir;
   platform::HostFileSystem files;
-  platform::File output = platform::File::Open(dir.Path("OUT.TXT"), platform::File::Mode::kCreate);
   RecordingDisplay display;
   EntryTable entries;
-  DbfFieldTable dbfFields;
-  output::ConversionContext context{files, output, display, entries, dbfFields};
-  RecordingSink sink;
+  ConversionSettings settings;
+  ConversionContext context{files, display, entries, settings};
+  RecordingSink sink{display};
 
   Harness() { context.gedListName = dir.Path("GEDLIST.LOG"); }
 

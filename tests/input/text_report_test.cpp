@@ -300,7 +300,7 @@ std::string Report(const std::vector<std::string>& lines) {
   return bytes;
 }
 
-std::vector<output::EntryValues> Convert(Harness& h, const std::string& bytes) {
+std::vector<testing::EntryValues> Convert(Harness& h, const std::string& bytes) {
   h.dir.Write("R.TXT", bytes);
   h.ConvertScratch("R.TXT");
   return h.sink.entries;
@@ -319,7 +319,7 @@ TEST(ReadTextReportTest, EntriesAndTheRunningCount) {
                                       Principal("J SMITH", "(M)", "B: ABT 1851"),
                                   }));
   ASSERT_EQ(entries.size(), 3u);
-  const output::EntryValues& a = entries[0];
+  const testing::EntryValues& a = entries[0];
   EXPECT_EQ(a.eventType, "Chr");
   EXPECT_EQ(a.surname, "SMITH");
   EXPECT_EQ(a.firstName, "John William");
@@ -336,9 +336,9 @@ TEST(ReadTextReportTest, EntriesAndTheRunningCount) {
   EXPECT_EQ(entries[2].date, "ABT 1851");
   // A new entry starts without a place: not Dublin from the one before.
   EXPECT_EQ(entries[2].place, "");
-  EXPECT_EQ(h.context.recordCount, 3);
-  // Shown after every entry but the last of the file.
-  EXPECT_EQ(h.display.counts, (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(h.sink.recordCount, 3);
+  // The writer shows the count after every entry, the last of the file too.
+  EXPECT_EQ(h.display.counts, (std::vector<std::int32_t>{1, 2, 3}));
   EXPECT_EQ(h.display.events, (std::vector<std::string>{"begin text R.TXT"}));
 }
 
@@ -375,7 +375,7 @@ TEST(ReadTextReportTest, EmptySurnamesAndMissingMarkers) {
   {
     Harness h;
     EXPECT_TRUE(Convert(h, Report({"no entries here", "======", "nor here"})).empty());
-    EXPECT_EQ(h.context.recordCount, 0);
+    EXPECT_EQ(h.sink.recordCount, 0);
   }
   {
     Harness h;
@@ -432,7 +432,7 @@ TEST(ReadTextReportTest, BadInput) {
     SCOPED_TRACE(c.name);
     Harness h;
     const auto entries = Convert(h, c.bytes);
-    EXPECT_EQ(static_cast<std::size_t>(h.context.recordCount), entries.size());
+    EXPECT_EQ(static_cast<std::size_t>(h.sink.recordCount), entries.size());
     for (const auto& e : entries) {
       EXPECT_FALSE(e.surname.empty());
       EXPECT_EQ(e.eventType.size(), 3u);

@@ -9,12 +9,16 @@
 
 #include "output/output_fixture.h"
 #include "output/write_entry.h"
-#include "platform/error.h"
 
 namespace kw::output {
 namespace {
 
+using input::OutputForm;
+using testing::Entry;
 using testing::WriterRun;
+
+// The source option of a stored value (4 or 5).
+input::SourceOption Source(int stored) { return *input::SourceOptionFromStored(stored); }
 
 unsigned Byte(const std::string& bytes, std::size_t at) { return static_cast<unsigned char>(bytes.at(at)); }
 unsigned Little16(const std::string& bytes, std::size_t at) { return Byte(bytes, at) | (Byte(bytes, at + 1) << 8); }
@@ -51,9 +55,9 @@ const std::vector<Layout>& Layouts() {
 TEST(DbfHeader, SixLayouts) {
   for (const Layout& l : Layouts()) {
     SCOPED_TRACE("date form " + std::to_string(l.dateForm) + ", source option " + std::to_string(l.sourceOption));
-    WriterRun run(kFormatDbf, l.dateForm, l.sourceOption);
-    WriteDbfHeader(run.context, platform::Date{9, 3, 2024});
-    EXPECT_EQ(run.context.dbfFields.count, l.fields);
+    WriterRun run(OutputForm::kDbf, l.dateForm, Source(l.sourceOption));
+    WriteDbfHeader(run.writer, platform::Date{9, 3, 2024});
+    EXPECT_EQ(run.writer.DbfFields().count, l.fields);
     const std::string bytes = run.Bytes();
     ASSERT_EQ(bytes.size(), static_cast<std::size_t>(l.headerLength));
     EXPECT_EQ(Byte(bytes, 0), 0x03u);
@@ -80,8 +84,8 @@ TEST(DbfHeader, SixLayouts) {
 }
 
 TEST(DbfHeader, DescriptorBytesOfSexFirstNameDateAndSource) {
-  WriterRun run(kFormatDbf, 2, 5);
-  WriteDbfHeader(run.context, platform::Date{1, 1, 2001});
+  WriterRun run(OutputForm::kDbf, 2, Source(5));
+  WriteDbfHeader(run.writer, platform::Date{1, 1, 2001});
   const std::string bytes = run.Bytes();
   // SEX is field 2, FIRSTNAME field 4, DATE field 8, SOURCE field 14.
   const std::string sex("SEX\0\0\0\0\0\0\0\0" "C\0\0\0\0" "\x01" "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 32);
@@ -99,8 +103,8 @@ TEST(DbfHeader, DescriptorBytesOfSexFirstNameDateAndSource) {
 TEST(DbfHeader, YearIsItsLastTwoDigits) {
   const std::vector<std::pair<int, unsigned>> years = {{1995, 95}, {2000, 0}, {2024, 24}, {2099, 99}};
   for (auto [year, byte] : years) {
-    WriterRun run(kFormatDbf);
-    WriteDbfHeader(run.context, platform::Date{31, 12, year});
+    WriterRun run(OutputForm::kDbf);
+    WriteDbfHeader(run.writer, platform::Date{31, 12, year});
     const std::string bytes = run.Bytes();
     EXPECT_EQ(Byte(bytes, 1), byte) << year;
     EXPECT_EQ(Byte(bytes, 2), 12u);
@@ -108,34 +112,37 @@ TEST(DbfHeader, YearIsItsLastTwoDigits) {
   }
 }
 
-// Writes a DBF run of `records` entries and returns the file.
-std::string DbfRun(std::int32_t records, std::int16_t dateForm = 0, std::int16_t sourceOption = 4) {
-  WriterRun run(kFormatDbf, dateForm, sourceOption);
-  WriteDbfHeader(run.context, platform::Date{22, 12, 2026});
+// Writes a DBF run of `records` entries, counted on from `countBefore`, and
+// returns the file.
+std::string DbfRun(std::int32_t records, std::int32_t countBefore = 0) {
+  WriterRun run(OutputForm::kDbf);
+  WriteDbfHeader(run.writer, platform::Date{22, 12, 2026});
+  run.writer.SetRecordCount(countBefore);
   for (std::int32_t i = 0; i < records; ++i) {
-    EntryValues e;
+    Entry e;
     e.eventType = "Bir";
     e.surname = "S" + std::to_string(i);
-    WriteEntry(run.context, e);
+    run.Write(e);
   }
-  FinishDbfFile(run.context);
+  FinishDbfFile(run.writer);
   EXPECT_FALSE(run.output.IsOpen());
   return testing::ReadWholeFile(run.outputPath);
 }
 
 TEST(DbfFinish, RecordCountHoldsAll32Bits) {
   struct Case {
-    std::int32_t records;
+    std::int32_t records;      // written
+    std::int32_t countBefore;  // the count they follow
     std::string countBytes;
   };
   const std::vector<Case> cases = {
-      {0, std::string("\0\0\0\0", 4)},
-      {300, std::string("\x2C\x01\0\0", 4)},
-      {70000, std::string("\x70\x11\x01\0", 4)},
+      {0, 0, std::string("\0\0\0\0", 4)},
+      {300, 0, std::string("\x2C\x01\0\0", 4)},
+      {2, 69998, std::string("\x70\x11\x01\0", 4)},  // 70000
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.records) + " records");
-    const std::string bytes = DbfRun(c.records);
+    SCOPED_TRACE(std::to_string(c.records) + " records after " + std::to_string(c.countBefore));
+    const std::string bytes = DbfRun(c.records, c.countBefore);
     EXPECT_EQ(bytes.substr(4, 4), c.countBytes);
     ASSERT_EQ(bytes.size(), 513u + 241u * static_cast<std::size_t>(c.records) + 1u);
     EXPECT_EQ(Byte(bytes, 512), 0x0Du);
@@ -144,9 +151,9 @@ TEST(DbfFinish, RecordCountHoldsAll32Bits) {
 }
 
 TEST(DbfRecord, FieldsAreFilledOrCutInTableOrder) {
-  WriterRun run(kFormatDbf, 2, 5);
-  WriteDbfHeader(run.context, platform::Date{1, 1, 2001});
-  EntryValues e;
+  WriterRun run(OutputForm::kDbf, 2, Source(5));
+  WriteDbfHeader(run.writer, platform::Date{1, 1, 2001});
+  Entry e;
   e.eventType = "Mar";
   e.sex = "F";
   e.surname = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";
@@ -155,8 +162,8 @@ TEST(DbfRecord, FieldsAreFilledOrCutInTableOrder) {
   e.date = "5 JAN 1850";
   e.place = "St Mary, Taunton, Somerset, England";
   e.source = std::string(70, 'x');
-  WriteEntry(run.context, e);
-  FinishDbfFile(run.context);
+  run.Write(e);
+  FinishDbfFile(run.writer);
   const std::string bytes = testing::ReadWholeFile(run.outputPath);
   ASSERT_EQ(bytes.size(), 481u + 300u + 1u);
   const std::string expected = std::string(" ") + "Mar" + "F" + "ABCDEFGHIJKLMNO" + "Mary Ann" + std::string(14, ' ') +
@@ -168,11 +175,11 @@ TEST(DbfRecord, FieldsAreFilledOrCutInTableOrder) {
 }
 
 TEST(DbfRecord, DateFormZeroKeepsBlankDayAsTwoSpaces) {
-  WriterRun run(kFormatDbf, 0, 4);
-  WriteDbfHeader(run.context, platform::Date{1, 1, 2001});
-  EntryValues e;
+  WriterRun run(OutputForm::kDbf, 0, Source(4));
+  WriteDbfHeader(run.writer, platform::Date{1, 1, 2001});
+  Entry e;
   e.date = "<ABT 1850>";
-  WriteEntry(run.context, e);
+  run.Write(e);
   const std::string bytes = run.Bytes();
   // Flag 1 + 3 + 1 + 15 + 22 + 25 * 3 = 117 bytes before DAY.
   EXPECT_EQ(bytes.substr(513 + 117, 9), "  Abt1850");
@@ -181,34 +188,27 @@ TEST(DbfRecord, DateFormZeroKeepsBlankDayAsTwoSpaces) {
 // Hand-edited settings outside their ranges still give records of exactly
 // the header's record length.
 TEST(DbfRecord, RecordsKeepTheHeaderLengthWhateverTheSettings) {
-  const std::vector<std::pair<std::int16_t, std::int16_t>> settings = {{3, 4}, {5, 4}, {7, 5}, {0, 0}, {2, 1}};
+  const std::vector<std::pair<std::int16_t, std::int16_t>> settings = {{3, 4}, {5, 4}, {7, 5}, {-1, 4}, {4, 5}};
   for (auto [dateForm, sourceOption] : settings) {
     SCOPED_TRACE("date form " + std::to_string(dateForm) + ", source option " + std::to_string(sourceOption));
-    WriterRun run(kFormatDbf, dateForm, sourceOption);
-    WriteDbfHeader(run.context, platform::Date{1, 1, 2001});
-    const int header = DbfHeaderLength(run.context);
-    const int record = DbfRecordLength(run.context);
+    WriterRun run(OutputForm::kDbf, dateForm, Source(sourceOption));
+    WriteDbfHeader(run.writer, platform::Date{1, 1, 2001});
+    const int header = DbfHeaderLength(run.writer.DbfFields());
+    const int record = DbfRecordLength(run.writer.DbfFields());
     for (int i = 0; i < 3; ++i) {
-      EntryValues e;
+      Entry e;
       e.eventType = "Chr";
       e.surname = "SMITH";
       e.date = "05 JAN 1850";
       e.source = "S";
-      WriteEntry(run.context, e);
+      run.Write(e);
     }
-    FinishDbfFile(run.context);
+    FinishDbfFile(run.writer);
     const std::string bytes = testing::ReadWholeFile(run.outputPath);
     EXPECT_EQ(bytes.size(), static_cast<std::size_t>(header + 3 * record + 1));
     // The second record starts where the record length says: flag, EVENT, SEX, SURNAME.
     EXPECT_EQ(bytes.substr(static_cast<std::size_t>(header + record), 10), " Chr SMITH");
   }
-}
-
-TEST(DbfRecord, ValueBeyondTheLastFieldIsRefused) {
-  WriterRun run(kFormatDbf);
-  WriteDbfHeader(run.context, platform::Date{1, 1, 2001});
-  int index = run.context.dbfFields.count;
-  EXPECT_THROW(WriteDbfValue(run.context, index, "x"), kw::RunError);
 }
 
 }  // namespace

@@ -1,19 +1,15 @@
 #pragma once
-// A conversion context writing to a real file in a fresh temporary folder,
-// for the writer tests: write entries, close, and compare the file's bytes.
+// An entry writer over a real file in a fresh temporary folder, for the
+// writer tests: write entries, close, and compare the file's bytes.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <string>
 
-#include "input/dbf_field_table.h"
-#include "input/entry_table.h"
-#include "output/conversion.h"
+#include "input/conversion.h"
+#include "input/entry_sink.h"
+#include "output/write_entry.h"
 #include "platform/file.h"
 #include "support/temp_directory.h"
 
@@ -28,16 +24,34 @@ class TempDir : public kw::test::TempDirectory {
 
 using kw::test::ReadWholeFile;
 
-// One run's context over an output file "out" in a temporary folder.
-struct WriterRun {
-  explicit WriterRun(const std::string& format, std::int16_t dateForm = 0, std::int16_t sourceOption = 4)
-      : outputPath(dir.File("out")),
-        output(platform::File::Open(outputPath, platform::File::Mode::kCreate)),
-        context{files, output, display, *entries, dbfFields} {
-    context.outputFormat = format;
-    context.dateForm = dateForm;
-    context.sourceOption = sourceOption;
+// One entry's values, held by the test; the writer reads them as views.
+struct Entry {
+  std::string eventType, surname, firstName, sex, father, mother, spouse, date, place, relative, source;
+
+  input::EntryFields Fields() const {
+    return {eventType, surname, firstName, sex, father, mother, spouse, date, place, relative, source};
   }
+};
+
+inline input::ConversionSettings Settings(input::OutputForm form, std::int16_t dateForm = 0,
+                                          input::SourceOption source = input::SourceOption::kExcluded) {
+  input::ConversionSettings s;
+  s.form = form;
+  s.dateForm = dateForm;
+  s.sourceOption = source;
+  return s;
+}
+
+// One run's writer over an output file "out" in a temporary folder.
+struct WriterRun {
+  explicit WriterRun(input::OutputForm form, std::int16_t dateForm = 0,
+                     input::SourceOption source = input::SourceOption::kExcluded)
+      : settings(Settings(form, dateForm, source)),
+        outputPath(dir.File("out")),
+        output(platform::File::Open(outputPath, platform::File::Mode::kCreate)),
+        writer(output, settings, display) {}
+
+  void Write(const Entry& e) { writer.Write(e.Fields()); }
 
   // Closes the output (if still open) and returns its bytes.
   std::string Bytes() {
@@ -45,14 +59,12 @@ struct WriterRun {
     return ReadWholeFile(outputPath);
   }
 
+  input::ConversionSettings settings;
   TempDir dir;
   std::string outputPath;
-  platform::HostFileSystem files;
   platform::File output;
-  SilentDisplay display;
-  std::unique_ptr<input::EntryTable> entries = std::make_unique<input::EntryTable>();
-  input::DbfFieldTable dbfFields;
-  ConversionContext context;
+  input::SilentDisplay display;
+  EntryWriter writer;
 };
 
 }  // namespace kw::output::testing

@@ -13,7 +13,12 @@
 namespace kw::output {
 namespace {
 
+using input::OutputForm;
+using input::SourceOption;
+using testing::Entry;
 using testing::WriterRun;
+
+SourceOption Source(int stored) { return *input::SourceOptionFromStored(stored); }
 
 struct PlaceCase {
   std::string place;
@@ -98,8 +103,8 @@ std::string Pad(const std::string& s, std::size_t width) {
   return out;
 }
 
-EntryValues Christening() {
-  EntryValues e;
+Entry Christening() {
+  Entry e;
   e.eventType = "Chr";
   e.surname = "SMITH";
   e.firstName = "John";
@@ -126,16 +131,16 @@ TEST(WriteEntry, FormattedLineColumnsForEveryDateForm) {
   for (std::int16_t form = 0; form <= 2; ++form) {
     for (std::int16_t source : {4, 5}) {
       SCOPED_TRACE("date form " + std::to_string(form) + ", source option " + std::to_string(source));
-      WriterRun run(kFormatAscii, form, source);
-      EntryValues e = Christening();
-      WriteEntry(run.context, e);
+      WriterRun run(OutputForm::kFormattedText, form, Source(source));
+      Entry e = Christening();
+      run.Write(e);
       std::string expected = front + dates[form] + back;
       if (source == 5) expected += Pad("C012345 1840-1860", 50);
       expected += "\r\n";
       EXPECT_EQ(run.Bytes(), expected);
       const std::size_t lengths[2][3] = {{250, 247, 244}, {300, 297, 294}};
       EXPECT_EQ(expected.size(), lengths[source - 4][form] + 2);
-      EXPECT_EQ(run.context.recordCount, 1);
+      EXPECT_EQ(run.writer.RecordCount(), 1);
     }
   }
 }
@@ -143,7 +148,7 @@ TEST(WriteEntry, FormattedLineColumnsForEveryDateForm) {
 // The formatted line is the field templates filled with the entry's values.
 TEST(WriteEntry, FormattedLineIsTheTemplatesFilled) {
   const LineTemplates& t = kFormattedLineTemplates;
-  std::vector<EntryValues> entries(3);
+  std::vector<Entry> entries(3);
   entries[0] = Christening();
   entries[1].eventType = "Mar";
   entries[1].sex = "FEMALE";
@@ -158,11 +163,11 @@ TEST(WriteEntry, FormattedLineIsTheTemplatesFilled) {
   entries[1].relative = std::string(30, 'r');
   entries[1].source = std::string(70, 'z');
   for (std::int16_t form = 0; form <= 2; ++form) {
-    for (const EntryValues& original : entries) {
+    for (const Entry& original : entries) {
       SCOPED_TRACE("date form " + std::to_string(form) + ", surname " + original.surname);
-      WriterRun run(kFormatAscii, form, 5);
-      EntryValues e = original;
-      WriteEntry(run.context, e);
+      WriterRun run(OutputForm::kFormattedText, form, SourceOption::kIncluded);
+      const Entry& e = original;
+      run.Write(e);
       std::string place = original.place, date = original.date;
       const PlaceParts p = SplitPlace(place);
       const DateParts d = SplitDate(date, form);
@@ -207,47 +212,52 @@ TEST(WriteEntry, CommaDelimitedValuesAndTrimming) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("date '" + c.date + "', place '" + c.place + "', form " + std::to_string(c.dateForm));
-    WriterRun run(kFormatComma, c.dateForm, c.sourceOption);
-    EntryValues e = Christening();
+    WriterRun run(OutputForm::kCommaDelimited, c.dateForm, Source(c.sourceOption));
+    Entry e = Christening();
     e.date = c.date;
     e.place = c.place;
-    WriteEntry(run.context, e);
+    run.Write(e);
     EXPECT_EQ(run.Bytes(), c.expected + "\r\n");
   }
 }
 
-TEST(WriteEntry, AnyOtherFormatNameIsCommaDelimited) {
-  WriterRun run("something else");
-  EntryValues e;
-  WriteEntry(run.context, e);
-  EXPECT_EQ(run.Bytes(), R"("","","","","","","","","","    "," ","","","","")" "\r\n");
+// The output form is one of three: its names are functions of it, and a
+// name that is none of them gives no form at all.
+TEST(OutputForm, NamesOfEveryForm) {
+  EXPECT_EQ(input::ScreenName(OutputForm::kFormattedText), "ASCII");
+  EXPECT_EQ(input::ScreenName(OutputForm::kCommaDelimited), "Comma Delim");
+  EXPECT_EQ(input::ScreenName(OutputForm::kDbf), "DBF");
+  EXPECT_EQ(input::SourceOptionFromStored(4), SourceOption::kExcluded);
+  EXPECT_EQ(input::SourceOptionFromStored(5), SourceOption::kIncluded);
+  EXPECT_EQ(input::StoredValue(SourceOption::kIncluded), 5);
+  for (const int other : {0, 3, 6, 54}) EXPECT_EQ(input::SourceOptionFromStored(other), std::nullopt) << other;
 }
 
 TEST(WriteEntry, LongSurnameIsCutInFixedFormsOnly) {
   const std::string surname = "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234";  // 30 characters
   {
-    WriterRun run(kFormatAscii);
-    EntryValues e;
+    WriterRun run(OutputForm::kFormattedText);
+    Entry e;
     e.surname = surname;
-    WriteEntry(run.context, e);
+    run.Write(e);
     const std::string line = run.Bytes();
     EXPECT_EQ(line.substr(8, 15), surname.substr(0, 15));
     EXPECT_EQ(line.substr(23, 22), std::string(22, ' '));
     EXPECT_EQ(line.size(), 252u);
   }
   {
-    WriterRun run(kFormatComma);
-    EntryValues e;
+    WriterRun run(OutputForm::kCommaDelimited);
+    Entry e;
     e.surname = surname;
-    WriteEntry(run.context, e);
+    run.Write(e);
     EXPECT_NE(run.Bytes().find("\"" + surname + "\""), std::string::npos);
   }
   {
-    WriterRun run(kFormatDbf);
-    WriteDbfHeader(run.context, platform::Date{1, 1, 2001});
-    EntryValues e;
+    WriterRun run(OutputForm::kDbf);
+    WriteDbfHeader(run.writer, platform::Date{1, 1, 2001});
+    Entry e;
     e.surname = surname;
-    WriteEntry(run.context, e);
+    run.Write(e);
     const std::string bytes = run.Bytes();
     // Flag, EVENT 3, SEX 1, then SURNAME 15.
     EXPECT_EQ(bytes.substr(513 + 1 + 3 + 1, 15), surname.substr(0, 15));
@@ -256,14 +266,14 @@ TEST(WriteEntry, LongSurnameIsCutInFixedFormsOnly) {
 }
 
 TEST(WriteEntry, AllEmptyEntryIsStillOneCountedRecord) {
-  for (const char* format : {kFormatAscii, kFormatComma}) {
-    SCOPED_TRACE(format);
-    WriterRun run(format, 1, 5);
-    EntryValues e;
-    WriteEntry(run.context, e);
+  for (const OutputForm format : {OutputForm::kFormattedText, OutputForm::kCommaDelimited}) {
+    SCOPED_TRACE(std::string(input::ScreenName(format)));
+    WriterRun run(format, 1, SourceOption::kIncluded);
+    Entry e;
+    run.Write(e);
     const std::string bytes = run.Bytes();
-    EXPECT_EQ(run.context.recordCount, 1);
-    if (std::string(format) == kFormatAscii) {
+    EXPECT_EQ(run.writer.RecordCount(), 1);
+    if (format == OutputForm::kFormattedText) {
       EXPECT_EQ(bytes, std::string(297, ' ') + "\r\n");
     } else {
       EXPECT_EQ(bytes, R"("","","","","","","",""," ","","","","","")" "\r\n");
@@ -272,14 +282,20 @@ TEST(WriteEntry, AllEmptyEntryIsStillOneCountedRecord) {
 }
 
 TEST(WriteEntry, PlaceAndDateVariablesAreLeftAsSplit) {
-  WriterRun run(kFormatComma);
-  EntryValues e = Christening();
+  WriterRun run(OutputForm::kCommaDelimited);
+  Entry e = Christening();
   e.date = "<ABT 1850>";
-  WriteEntry(run.context, e);
+  run.Write(e);
+  // The writer reads the values where they stand and changes none of them.
+  EXPECT_EQ(e.place, "St Mary, Taunton, Somerset, England");
+  EXPECT_EQ(e.date, "<ABT 1850>");
+  // The split leaves the variables so; the values it leaves, written again,
+  // give what it left.
+  SplitPlace(e.place);
+  SplitDate(e.date, 0);
   EXPECT_EQ(e.place, "St Mary, Taunton");
   EXPECT_EQ(e.date, "ABT 1850");
-  // The same values written again give what the split left.
-  WriteEntry(run.context, e);
+  run.Write(e);
   const std::string bytes = run.Bytes();
   const std::string second = bytes.substr(bytes.find("\r\n") + 2);
   EXPECT_NE(second.find(R"("","Abt","1850","","St Mary","","Taunton ","")"), std::string::npos) << second;
@@ -289,11 +305,11 @@ TEST(WriteEntry, BytesPassThroughUntranslatedInEveryForm) {
   // NUL, Ctrl-Z, a CP437 letter, a byte above 127 at the month's lower-cased
   // positions, and a double quote.
   const std::string odd = std::string("M\xFC", 2) + std::string(1, '\0') + "\x1A\"\xE9";
-  for (const char* format : {kFormatAscii, kFormatComma, kFormatDbf}) {
-    SCOPED_TRACE(format);
-    WriterRun run(format, 0, 5);
-    if (std::string(format) == kFormatDbf) WriteDbfHeader(run.context, platform::Date{2, 3, 2024});
-    EntryValues e;
+  for (const OutputForm format : {OutputForm::kFormattedText, OutputForm::kCommaDelimited, OutputForm::kDbf}) {
+    SCOPED_TRACE(std::string(input::ScreenName(format)));
+    WriterRun run(format, 0, SourceOption::kIncluded);
+    if (format == OutputForm::kDbf) WriteDbfHeader(run.writer, platform::Date{2, 3, 2024});
+    Entry e;
     e.eventType = "Chr";
     e.sex = "F";
     e.surname = odd;
@@ -301,8 +317,8 @@ TEST(WriteEntry, BytesPassThroughUntranslatedInEveryForm) {
     e.date = "01 \xC4\xD6\xDC 1850";
     e.place = odd;
     e.source = odd;
-    WriteEntry(run.context, e);
-    if (std::string(format) == kFormatDbf) FinishDbfFile(run.context);
+    run.Write(e);
+    if (format == OutputForm::kDbf) FinishDbfFile(run.writer);
     const std::string bytes = run.Bytes();
     // The value appears whole three times: surname, church (the place), source.
     std::size_t found = 0;
@@ -314,11 +330,11 @@ TEST(WriteEntry, BytesPassThroughUntranslatedInEveryForm) {
 }
 
 TEST(WriteEntry, RecordCountDoesNotWrapPast32767) {
-  WriterRun run(kFormatComma);
-  run.context.recordCount = 32767;
-  EntryValues e;
-  WriteEntry(run.context, e);
-  EXPECT_EQ(run.context.recordCount, 32768);
+  WriterRun run(OutputForm::kCommaDelimited);
+  run.writer.SetRecordCount(32767);
+  Entry e;
+  run.Write(e);
+  EXPECT_EQ(run.writer.RecordCount(), 32768);
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ std::string RecordWith(std::string_view digits, char tail = '\0') {
 struct ConfigFixture : ::testing::Test {
   test::DosFakes f;
   std::unique_ptr<screen::Ui> ui = test::MakeUi(f.services);
-  std::int16_t dateForm = 0, sourceOption = 4;
+  std::int16_t dateForm = 0;
+  input::SourceOption sourceOption = input::SourceOption::kExcluded;
   screen::MonitorType monitorType = screen::MonitorType::kColour;
   ConfigSettings Settings() { return {dateForm, sourceOption, monitorType}; }
   ProgramFile Program(std::string running = {}) { return {f.dos, std::move(running)}; }
@@ -69,7 +70,7 @@ TEST_F(ConfigFixture, FirstStartAppendsTheDefaultRecordAndShowsTheLengths) {
   EXPECT_EQ(test::TextRow(seen, 23, 1, 30), "     Old: 100 New: 164        ");
   for (int c = 6; c <= 23; ++c) EXPECT_EQ(seen.At(23, c).attr, 0x2F) << c;
   EXPECT_EQ(dateForm, 0);
-  EXPECT_EQ(sourceOption, 4);
+  EXPECT_EQ(sourceOption, input::SourceOption::kExcluded);
   EXPECT_EQ(monitorType, screen::MonitorType::kColour);
   struct stat st {};
   ASSERT_EQ(::stat((f.folder.path() / "KINWEFT.EXE").c_str(), &st), 0);
@@ -103,10 +104,10 @@ TEST_F(ConfigFixture, StoredDigitsOutOfRangeKeepTheirSetting) {
   for (const Case& c : cases) {
     const std::string file = kProgramBytes + RecordWith(c.digits);
     f.folder.Write("kinweft.exe", file);
-    dateForm = 0, sourceOption = 4, monitorType = screen::MonitorType::kColour;
+    dateForm = 0, sourceOption = input::SourceOption::kExcluded, monitorType = screen::MonitorType::kColour;
     LoadConfig(Program(), *ui, Settings());
     EXPECT_EQ(dateForm, c.dateForm) << c.digits;
-    EXPECT_EQ(sourceOption, c.sourceOption) << c.digits;
+    EXPECT_EQ(input::StoredValue(sourceOption), c.sourceOption) << c.digits;
     EXPECT_EQ(static_cast<int>(monitorType), c.monitorType) << c.digits;
     EXPECT_EQ(Bytes("kinweft.exe"), file) << c.digits << ": the record is not rewritten";
   }
@@ -118,7 +119,7 @@ TEST_F(ConfigFixture, SaveChangesOnlyTheDigits) {
   const std::string before = kProgramBytes + RecordWith("046", 'Z');
   f.folder.Write("KINWEFT.EXE", before);
   ::chmod((f.folder.path() / "KINWEFT.EXE").c_str(), 0700);
-  dateForm = 2, sourceOption = 5, monitorType = screen::MonitorType::kMonochrome;
+  dateForm = 2, sourceOption = input::SourceOption::kIncluded, monitorType = screen::MonitorType::kMonochrome;
   std::int16_t result = -1;
   SaveConfig(Program(), Settings(), result);
   EXPECT_EQ(result, 1);
@@ -144,11 +145,11 @@ TEST_F(ConfigFixture, NoProgramFileInTheCurrentDirectory) {
   test::TempDirectory elsewhere;
   const auto other = elsewhere.Write("kinweft", kProgramBytes + RecordWith("257"));
   f.folder.Write("KINWEFT.COM", kProgramBytes);
-  dateForm = 0, sourceOption = 4, monitorType = screen::MonitorType::kColour;
+  dateForm = 0, sourceOption = input::SourceOption::kExcluded, monitorType = screen::MonitorType::kColour;
   // The running program lives in another folder: it does not count.
   LoadConfig(Program(other.string()), *ui, Settings());
   EXPECT_EQ(dateForm, 0);
-  EXPECT_EQ(sourceOption, 4);
+  EXPECT_EQ(sourceOption, input::SourceOption::kExcluded);
   EXPECT_EQ(monitorType, screen::MonitorType::kColour);
   std::int16_t result = -1;
   dateForm = 2;
@@ -164,7 +165,7 @@ TEST_F(ConfigFixture, TheRunningProgramInTheCurrentDirectoryStandsForIt) {
   f.fake.keyboard.Type("x");
   LoadConfig(Program(own.string()), *ui, Settings());
   EXPECT_EQ(Bytes("kinweft"), kProgramBytes + DefaultConfigRecord());
-  sourceOption = 5;
+  sourceOption = input::SourceOption::kIncluded;
   std::int16_t result = 0;
   SaveConfig(Program(own.string()), Settings(), result);
   EXPECT_EQ(result, 1);

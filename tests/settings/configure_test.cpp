@@ -16,7 +16,8 @@ const std::string kProgramBytes = "MZ" + std::string(98, '\x90');
 struct ConfigureFixture : ::testing::Test {
   test::DosFakes f;
   std::unique_ptr<screen::Ui> ui = test::MakeUi(f.services);
-  std::int16_t dateForm = 0, sourceOption = 4;
+  std::int16_t dateForm = 0;
+  input::SourceOption sourceOption = input::SourceOption::kExcluded;
   screen::MonitorType monitorType = screen::MonitorType::kColour;
   // The screen while the program waited for its n-th key (from 0).
   const platform::Screen& Seen(std::size_t n) { return f.fake.keyboard.snapshots.at(n); }
@@ -73,7 +74,7 @@ TEST_F(ConfigureFixture, LettersCycleTheSettingsAtOnce) {
     std::int16_t d, s, m;
   };
   std::vector<Now> now;
-  f.fake.keyboard.beforeRead = [&](int) { now.push_back({dateForm, sourceOption, static_cast<std::int16_t>(monitorType)}); };
+  f.fake.keyboard.beforeRead = [&](int) { now.push_back({dateForm, input::StoredValue(sourceOption), static_cast<std::int16_t>(monitorType)}); };
   Run();
   EXPECT_EQ(Values(Seen(7)), "Colour             |Textual (3 fields) |Exclude from Output");
   EXPECT_EQ(Values(Seen(8)), "Colour             |Textual (1 field)  |Exclude from Output");
@@ -93,7 +94,7 @@ TEST_F(ConfigureFixture, LettersCycleTheSettingsAtOnce) {
   EXPECT_EQ(now[6].s, 5);
   EXPECT_EQ(now[7].s, 4);
   EXPECT_EQ(dateForm, 1) << "kept after Esc, without U";
-  EXPECT_EQ(sourceOption, 4);
+  EXPECT_EQ(sourceOption, input::SourceOption::kExcluded);
   EXPECT_EQ(monitorType, screen::MonitorType::kColour);
   EXPECT_TRUE(f.fake.speaker.tones.empty());
 }
@@ -107,7 +108,7 @@ TEST_F(ConfigureFixture, OtherKeysChangeNothing) {
   const auto& shots = f.fake.keyboard.snapshots;
   for (std::size_t i = 1; i < shots.size(); ++i) EXPECT_TRUE(shots[i].Cells() == shots[0].Cells()) << i;
   EXPECT_EQ(dateForm, 0);
-  EXPECT_EQ(sourceOption, 4);
+  EXPECT_EQ(sourceOption, input::SourceOption::kExcluded);
   EXPECT_EQ(monitorType, screen::MonitorType::kColour);
 }
 
@@ -134,7 +135,7 @@ TEST_F(ConfigureFixture, UpdateWithoutTheProgramFileShowsTheTwoRowError) {
   EXPECT_EQ(test::TextRow(Seen(2), 18, 41, 64), "in current directory    ");
   EXPECT_EQ(Seen(2).At(18, 41).attr, 0x2F);
   EXPECT_TRUE(f.fake.speaker.tones.empty());
-  EXPECT_EQ(sourceOption, 5) << "the setting stays changed";
+  EXPECT_EQ(sourceOption, input::SourceOption::kIncluded) << "the setting stays changed";
 }
 
 }  // namespace

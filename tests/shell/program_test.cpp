@@ -161,7 +161,7 @@ TEST_F(ScenarioTest, MainScreen) {
   EXPECT_EQ(state.paths.inputSpec, "*.*");
   EXPECT_EQ(state.paths.inputPath, "");
   EXPECT_EQ(state.paths.outputPath, "");
-  EXPECT_FALSE(state.writeGedList);
+  EXPECT_FALSE(state.conversion.writeGedList);
 }
 
 TEST_F(ScenarioTest, DownIndicatorFromTwentyFiles) {
@@ -301,9 +301,8 @@ TEST_F(ScenarioTest, JustEnoughMemoryRuns) {
   fake.memory.freeBytes = 128000;
   fake.keyboard.Type("x").Push(kw::test::kEsc);
   EXPECT_EQ(Run(), 0);
-  // The engine's work tables were made at start-up and live with the state.
+  // The engine's working table was made at start-up and lives with the state.
   EXPECT_NE(state.entryTable, nullptr);
-  EXPECT_NE(state.dbfFieldTable, nullptr);
 }
 
 TEST_F(ScenarioTest, CommandLineSetsTheSpecPathAndListing) {
@@ -313,7 +312,7 @@ TEST_F(ScenarioTest, CommandLineSetsTheSpecPathAndListing) {
   EXPECT_EQ(Run("*.ged /i"), -1);
   EXPECT_EQ(state.paths.inputSpec, "*.GED");
   EXPECT_EQ(state.paths.inputPath, "");
-  EXPECT_TRUE(state.writeGedList);
+  EXPECT_TRUE(state.conversion.writeGedList);
   EXPECT_EQ(state.fileList.fileCount, 2);
   EXPECT_EQ(TextRow(fake.screen, 2, 48, 64), "Input Spec: *.GED");
 }

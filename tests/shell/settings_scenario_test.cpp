@@ -5,7 +5,8 @@
 #include <filesystem>
 
 #include "input/convert_input.h"
-#include "output/conversion.h"
+#include "input/conversion.h"
+#include "output/write_entry.h"
 #include "scenario_fixture.h"
 #include "support/temp_directory.h"
 
@@ -41,8 +42,8 @@ TEST_F(ScenarioTest, SavedMonochromeAndDateFormHoldAtTheNextStart) {
   fake.keyboard.Type("x").Push(kw::test::kEsc);
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(TextRow(Seen(0), 25, 1, 11), "hit any key") << "no lengths, no extra key";
-  EXPECT_EQ(state.dateForm, 1);
-  EXPECT_EQ(state.sourceOption, 4);
+  EXPECT_EQ(state.conversion.dateForm, 1);
+  EXPECT_EQ(state.conversion.sourceOption, input::SourceOption::kExcluded);
   EXPECT_EQ(state.monitorType, screen::MonitorType::kMonochrome);
   EXPECT_EQ(fake.screen.Palette(0), 7);
   EXPECT_EQ(fake.screen.Palette(2), 0);
@@ -57,8 +58,8 @@ TEST_F(ScenarioTest, OutOfRangeDigitsStartWithTheDefaults) {
   dir.Write("KINWEFT.EXE", kProgramBytes + RecordWith("398"));
   fake.keyboard.Type("x").Push(kw::test::kF2).Push(kw::test::kEsc).Push(kw::test::kEsc);
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(state.dateForm, 0);
-  EXPECT_EQ(state.sourceOption, 4);
+  EXPECT_EQ(state.conversion.dateForm, 0);
+  EXPECT_EQ(state.conversion.sourceOption, input::SourceOption::kExcluded);
   EXPECT_EQ(state.monitorType, screen::MonitorType::kColour);
   EXPECT_EQ(TextRow(Seen(2), 12, 41, 59), "Colour             ");
   EXPECT_EQ(TextRow(Seen(2), 13, 41, 59), "Textual (3 fields) ");
@@ -69,11 +70,10 @@ TEST_F(ScenarioTest, OutOfRangeDigitsStartWithTheDefaults) {
 // What a conversion run over SMITH.GED writes with the program's settings.
 std::string Convert(AppState& s, const std::string& outName) {
   platform::File out = s.services.files.Open(outName, platform::File::Mode::kCreate);
-  output::SilentDisplay display;
-  output::ConversionContext context{s.services.files, out, display, *s.entryTable, *s.dbfFieldTable};
-  context.dateForm = s.dateForm;
-  context.sourceOption = s.sourceOption;
-  input::ConvertInputFile(context, s.paths.inputPath, "SMITH.GED");
+  input::SilentDisplay display;
+  input::ConversionContext context{s.services.files, display, *s.entryTable, s.conversion};
+  output::EntryWriter writer(out, s.conversion, display);
+  input::ConvertInputFile(context, s.paths.inputPath, "SMITH.GED", writer);
   out.Close();
   return kw::test::ReadWholeFile((std::filesystem::current_path() / outName).string());
 }
@@ -87,7 +87,7 @@ TEST_F(ScenarioTest, TheNextConversionUsesAChangedDateFormWithoutU) {
     if (key == "#") after = Convert(s, "AFTER.TXT");
   });
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(state.dateForm, 1);
+  EXPECT_EQ(state.conversion.dateForm, 1);
   ASSERT_FALSE(before.empty());
   EXPECT_NE(after, before);
   EXPECT_NE(after.find("12 Mar 1801St Mary"), std::string::npos) << after.substr(0, 400);

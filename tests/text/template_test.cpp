@@ -69,11 +69,6 @@ TEST(Template, Errors) {
 TEST(Fields, FixedWidthAndTrim) {
   EXPECT_EQ(FixedField("abc", 5), "abc  ");
   EXPECT_EQ(FixedField("abcdef", 3), "abc");
-  std::string f(4, ' ');
-  AssignFixed(f, "HUSBAND");
-  EXPECT_EQ(f, "HUSB");
-  AssignFixed(f, "X");
-  EXPECT_EQ(f, "X   ");
   EXPECT_EQ(TrimRight("  a b  "), "  a b");
   EXPECT_EQ(TrimLeft("  a b  "), "a b  ");
   EXPECT_EQ(Trim("    "), "");

@@ -2,6 +2,10 @@
 // (and, over the inputs, every date form and source option). A RunError is an
 // expected outcome (the error trap reports it); a crash, undefined behaviour
 // or a broken invariant is a finding.
+//
+// The input, the output and GEDLIST.LOG live in a folder in memory
+// (/dev/shm when there is one), so that a run costs the conversion and not
+// the disk.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -11,16 +15,19 @@
 #include <filesystem>
 #include <string>
 
+#include "input/conversion.h"
 #include "input/convert_input.h"
-#include "input/dbf_field_table.h"
 #include "input/entry_table.h"
-#include "output/conversion.h"
 #include "output/dbf_writer.h"
+#include "output/write_entry.h"
+#include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/file.h"
-#include "platform/services.h"
 
 namespace {
+
+using kw::input::OutputForm;
+using kw::input::SourceOption;
 
 std::string& ScratchFolder() {
   static std::string folder;
@@ -34,36 +41,34 @@ void WriteInput(const std::string& path, const std::uint8_t* data, std::size_t s
 }
 
 // The length of one formatted text line, its line end included.
-std::uint64_t AsciiLineLength(int dateForm, int sourceOption) {
+std::uint64_t AsciiLineLength(int dateForm, bool source) {
   const std::uint64_t base[] = {250, 247, 244};
-  return base[dateForm] + (sourceOption == 5 ? 50 : 0) + 2;
+  return base[dateForm] + (source ? 50 : 0) + 2;
 }
 
-void ConvertOnce(const std::string& format, int dateForm, int sourceOption, bool writeGedList) {
+void ConvertOnce(const kw::input::ConversionSettings& settings) {
   const std::string& dir = ScratchFolder();
   kw::platform::HostFileSystem files;
-  kw::output::SilentDisplay display;
+  kw::input::SilentDisplay display;
   kw::input::EntryTable entries;
-  kw::input::DbfFieldTable dbfFields;
   kw::platform::File output = kw::platform::File::Open(dir + "OUT", kw::platform::File::Mode::kCreate);
-  kw::output::ConversionContext context{files, output, display, entries, dbfFields};
-  context.outputFormat = format;
-  context.dateForm = static_cast<std::int16_t>(dateForm);
-  context.sourceOption = static_cast<std::int16_t>(sourceOption);
-  context.writeGedList = writeGedList;
+  kw::input::ConversionContext context{files, display, entries, settings};
   context.gedListName = dir + "GEDLIST.LOG";
+  kw::output::EntryWriter writer(output, settings, display);
+  const bool dbf = settings.form == OutputForm::kDbf;
   try {
-    if (format == kw::output::kFormatDbf) kw::output::WriteDbfHeader(context, kw::platform::Date{1, 2, 2026});
-    kw::input::ConvertInputFile(context, dir, "IN.GED");
-    if (context.recordCount < 0) __builtin_trap();
-    if (format == kw::output::kFormatDbf) {
-      kw::output::FinishDbfFile(context);
+    if (dbf) kw::output::WriteDbfHeader(writer, kw::platform::Date{1, 2, 2026});
+    kw::input::ConvertInputFile(context, dir, "IN.GED", writer);
+    if (writer.RecordCount() < 0) __builtin_trap();
+    if (dbf) {
+      kw::output::FinishDbfFile(writer);
     } else {
       const std::uint64_t written = output.Position();
       output.Close();
       // Every entry is one whole formatted line.
-      if (format == kw::output::kFormatAscii &&
-          written != static_cast<std::uint64_t>(context.recordCount) * AsciiLineLength(dateForm, sourceOption))
+      if (settings.form == OutputForm::kFormattedText &&
+          written != static_cast<std::uint64_t>(writer.RecordCount()) *
+                         AsciiLineLength(settings.dateForm, settings.SourceIncluded()))
         __builtin_trap();
     }
   } catch (const kw::RunError&) {
@@ -74,7 +79,13 @@ void ConvertOnce(const std::string& format, int dateForm, int sourceOption, bool
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "kw_fuzz_XXXXXX").string();
+  std::error_code ec;
+  const std::filesystem::path memory = "/dev/shm";
+  const std::filesystem::path base =
+      std::filesystem::is_directory(memory, ec) && ::access(memory.c_str(), W_OK) == 0
+          ? memory
+          : std::filesystem::temp_directory_path();
+  std::string tmpl = (base / "kw_fuzz_XXXXXX").string();
   if (::mkdtemp(tmpl.data()) == nullptr) {
     std::perror("mkdtemp");
     std::abort();
@@ -91,11 +102,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteInput(ScratchFolder() + "IN.GED", data, size);
   // Every output form for every input; the date form and the source option
   // change with the input's length, so that each form meets them all.
-  const char* formats[] = {kw::output::kFormatAscii, kw::output::kFormatComma, kw::output::kFormatDbf};
+  const OutputForm forms[] = {OutputForm::kFormattedText, OutputForm::kCommaDelimited, OutputForm::kDbf};
   for (int f = 0; f < 3; ++f) {
-    const int dateForm = static_cast<int>((size + static_cast<std::size_t>(f)) % 3);
-    const int sourceOption = (size / 3) % 2 == 0 ? 4 : 5;
-    ConvertOnce(formats[f], dateForm, sourceOption, /*writeGedList=*/f == 0);
+    kw::input::ConversionSettings settings;
+    settings.form = forms[f];
+    settings.dateForm = static_cast<std::int16_t>((size + static_cast<std::size_t>(f)) % 3);
+    settings.sourceOption = (size / 3) % 2 == 0 ? SourceOption::kExcluded : SourceOption::kIncluded;
+    settings.writeGedList = f == 0;
+    ConvertOnce(settings);
   }
   return 0;
 }

@@ -10,4 +10,4 @@ exe=$build/kinweft-convert
 command -v dbview >/dev/null || { echo "dbview is missing (run scripts/deps)"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-/usr/bin/python3 "$src/tests/output/real_readers.py" "$exe" "$src/tests/output/fixtures" "$work"
+/usr/bin/python3 "$src/tests/batch/real_readers.py" "$exe" "$src/tests/output/fixtures" "$work"

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "output/batch_convert.h"
+#include "batch/batch_run.h"
+#include "batch/options.h"
 #include "platform/system.h"
 
 namespace {
@@ -59,9 +60,9 @@ void InstallSignalHandlers() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace kw::output;
+  using namespace kw::batch;
   std::ios::sync_with_stdio(false);
-  kw::output::ConvertOptions options;
+  ConvertOptions options;
   try {
     options = ParseConvertArgs(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const UsageError& e) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace kw::input {
+namespace kw::output {
 
 struct DbfFieldDef {
   std::string fieldName = std::string(11, '\0');  // the name, NUL bytes up to 11
@@ -24,4 +24,4 @@ struct DbfFieldTable {
   const DbfFieldDef& Row(int k) const { return rows[static_cast<std::size_t>(k - 1)]; }
 };
 
-}  // namespace kw::input
+}  // namespace kw::output

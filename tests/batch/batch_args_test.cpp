@@ -4,17 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "output/batch_convert.h"
-#include "output/conversion.h"
+#include "batch/options.h"
+#include "batch/printable.h"
 
-namespace kw::output {
+namespace kw::batch {
 namespace {
 
 TEST(ConvertArgs, DefaultsAndEveryOptionInShortAndLongForm) {
   ConvertOptions o = ParseConvertArgs({"-o", "out.txt", "a.ged"});
-  EXPECT_EQ(o.outputFormat, kFormatAscii);
-  EXPECT_EQ(o.dateForm, 0);
-  EXPECT_EQ(o.sourceOption, 4);
+  EXPECT_EQ(o.settings.form, input::OutputForm::kFormattedText);
+  EXPECT_EQ(o.settings.dateForm, 0);
+  EXPECT_EQ(o.settings.sourceOption, input::SourceOption::kExcluded);
+  EXPECT_FALSE(o.settings.writeGedList);
   EXPECT_FALSE(o.quiet);
   EXPECT_EQ(o.logFile, "");
   EXPECT_EQ(o.output, "out.txt");
@@ -32,15 +33,16 @@ TEST(ConvertArgs, DefaultsAndEveryOptionInShortAndLongForm) {
   for (const auto& args : same) {
     SCOPED_TRACE(::testing::PrintToString(args));
     o = ParseConvertArgs(args);
-    EXPECT_EQ(o.outputFormat, kFormatDbf);
-    EXPECT_EQ(o.dateForm, 2);
-    EXPECT_EQ(o.sourceOption, 5);
+    EXPECT_EQ(o.settings.form, input::OutputForm::kDbf);
+    EXPECT_EQ(o.settings.dateForm, 2);
+    EXPECT_EQ(o.settings.sourceOption, input::SourceOption::kIncluded);
+    EXPECT_TRUE(o.settings.writeGedList);
     EXPECT_TRUE(o.quiet);
     EXPECT_EQ(o.logFile, "list.log");
     EXPECT_EQ(o.output, "out.dbf");
     EXPECT_EQ(o.inputs, (std::vector<std::string>{"a.ged", "b.ged"}));
   }
-  EXPECT_EQ(ParseConvertArgs({"-f", "comma", "-o", "-", "x"}).outputFormat, kFormatComma);
+  EXPECT_EQ(ParseConvertArgs({"-f", "comma", "-o", "-", "x"}).settings.form, input::OutputForm::kCommaDelimited);
   EXPECT_EQ(ParseConvertArgs({"-o", "o", "--", "-odd.ged"}).inputs, (std::vector<std::string>{"-odd.ged"}));
   EXPECT_TRUE(ParseConvertArgs({"--help"}).help);
   EXPECT_TRUE(ParseConvertArgs({"--version"}).version);
@@ -74,4 +76,4 @@ TEST(ConvertArgs, NamesAreMadePrintable) {
 }
 
 }  // namespace
-}  // namespace kw::output
+}  // namespace kw::batch

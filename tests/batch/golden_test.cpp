@@ -12,28 +12,34 @@
 #include <string>
 #include <vector>
 
-#include "output/batch_convert.h"
-#include "output/conversion.h"
-#include "output/output_fixture.h"
+#include "batch/batch_run.h"
+#include "batch/options.h"
+#include "support/temp_directory.h"
 
-namespace kw::output {
+namespace kw::batch {
 namespace {
 
 const std::string kFixtures = std::string(KW_SOURCE_DIR) + "/tests/output/fixtures/";
 const std::string kGolden = std::string(KW_SOURCE_DIR) + "/tests/output/golden/";
 
+using input::OutputForm;
+using kw::test::ReadWholeFile;
+
 struct Form {
-  const char* option;  // -f
-  const char* format;
+  OutputForm form;
   const char* extension;
 };
 
-constexpr Form kForms[] = {{"text", kFormatAscii, "txt"}, {"comma", kFormatComma, "csv"}, {"dbf", kFormatDbf, "dbf"}};
+constexpr Form kForms[] = {{OutputForm::kFormattedText, "txt"}, {OutputForm::kCommaDelimited, "csv"},
+                           {OutputForm::kDbf, "dbf"}};
 
-// The golden file's name: FIXTURE_FORM_dN[_s].EXT
+// The golden file's name: FIXTURE_FORM_dN[_s].EXT, FORM the value of -f.
 std::string GoldenName(const std::string& fixture, const Form& form, int dateForm, bool source) {
-  return fixture + "_" + form.option + "_d" + std::to_string(dateForm) + (source ? "_s" : "") + "." + form.extension;
+  return fixture + "_" + std::string(CommandLineName(form.form)) + "_d" + std::to_string(dateForm) +
+         (source ? "_s" : "") + "." + form.extension;
 }
+
+std::string Output(const kw::test::TempDirectory& dir) { return (dir.path() / "out").string(); }
 
 TEST(Golden, EveryFormDateFormAndSourceSetting) {
   const bool generate = std::getenv("KW_GENERATE") != nullptr;
@@ -44,24 +50,24 @@ TEST(Golden, EveryFormDateFormAndSourceSetting) {
         for (bool source : {false, true}) {
           const std::string name = GoldenName(fixture, form, dateForm, source);
           SCOPED_TRACE(name);
-          testing::TempDir dir;
+          kw::test::TempDirectory dir;
           ConvertOptions options;
-          options.outputFormat = form.format;
-          options.dateForm = dateForm;
-          options.sourceOption = source ? 5 : 4;
+          options.settings.form = form.form;
+          options.settings.dateForm = static_cast<std::int16_t>(dateForm);
+          options.settings.sourceOption = source ? input::SourceOption::kIncluded : input::SourceOption::kExcluded;
           options.quiet = true;
-          options.output = dir.File("out");
+          options.output = Output(dir);
           options.inputs = {kFixtures + file};
           std::ostringstream err;
           ASSERT_EQ(RunBatchConversion(options, platform::Date{22, 12, 2026}, BatchStreams{err, -1}), 0)
               << err.str();
           EXPECT_EQ(err.str(), "");
-          const std::string bytes = testing::ReadWholeFile(options.output);
+          const std::string bytes = ReadWholeFile(options.output);
           if (generate) {
             std::ofstream(kGolden + name, std::ios::binary) << bytes;
             continue;
           }
-          const std::string expected = testing::ReadWholeFile(kGolden + name);
+          const std::string expected = ReadWholeFile(kGolden + name);
           ASSERT_FALSE(expected.empty()) << "missing golden file " << name;
           EXPECT_EQ(bytes, expected);
         }
@@ -74,19 +80,19 @@ TEST(Golden, EveryFormDateFormAndSourceSetting) {
 // other in one output, counted together.
 TEST(Golden, SeveralInputsMakeOneOutput) {
   for (const Form& form : kForms) {
-    SCOPED_TRACE(form.option);
-    testing::TempDir dir;
+    SCOPED_TRACE(std::string(CommandLineName(form.form)));
+    kw::test::TempDirectory dir;
     ConvertOptions options;
-    options.outputFormat = form.format;
+    options.settings.form = form.form;
     options.quiet = true;
-    options.output = dir.File("out");
+    options.output = Output(dir);
     options.inputs = {kFixtures + "FAMILY.GED", kFixtures + "RAWMIX.GED"};
     std::ostringstream err;
     ASSERT_EQ(RunBatchConversion(options, platform::Date{22, 12, 2026}, BatchStreams{err, -1}), 0) << err.str();
-    const std::string both = testing::ReadWholeFile(options.output);
-    const std::string first = testing::ReadWholeFile(kGolden + GoldenName("FAMILY", form, 0, false));
-    const std::string second = testing::ReadWholeFile(kGolden + GoldenName("RAWMIX", form, 0, false));
-    if (std::string(form.format) == kFormatDbf) {
+    const std::string both = ReadWholeFile(options.output);
+    const std::string first = ReadWholeFile(kGolden + GoldenName("FAMILY", form, 0, false));
+    const std::string second = ReadWholeFile(kGolden + GoldenName("RAWMIX", form, 0, false));
+    if (form.form == OutputForm::kDbf) {
       // One header; the records of both; the count of both (3 + 4).
       const std::size_t header = 513;
       ASSERT_EQ(both.size(), first.size() + second.size() - header - 1);
@@ -99,4 +105,4 @@ TEST(Golden, SeveralInputsMakeOneOutput) {
 }
 
 }  // namespace
-}  // namespace kw::output
+}  // namespace kw::batch

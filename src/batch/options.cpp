@@ -1,0 +1,127 @@
+#include "batch/options.h"
+
+#include "batch/printable.h"
+
+namespace kw::batch {
+
+namespace {
+
+struct OptionSpec {
+  char shortName;
+  const char* longName;
+  bool takesValue;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {'f', "format", true}, {'d', "date-form", true}, {'s', "source", false}, {'l', "log", true},
+    {'q', "quiet", false}, {'o', "output", true},    {'h', "help", false},  {'V', "version", false},
+};
+
+const OptionSpec* FindShort(char c) {
+  for (const OptionSpec& o : kOptions)
+    if (o.shortName == c) return &o;
+  return nullptr;
+}
+
+const OptionSpec* FindLong(const std::string& name) {
+  for (const OptionSpec& o : kOptions)
+    if (name == o.longName) return &o;
+  return nullptr;
+}
+
+void ApplyOption(ConvertOptions& options, const OptionSpec& o, const std::string& value, bool& outputSeen) {
+  switch (o.shortName) {
+    case 'f': {
+      const std::optional<input::OutputForm> form = OutputFormFromCommandLine(value);
+      if (!form) throw UsageError("unknown output form '" + PrintableName(value) + "' (text, comma or dbf)");
+      options.settings.form = *form;
+      break;
+    }
+    case 'd':
+      if (value != "0" && value != "1" && value != "2")
+        throw UsageError("unknown date form '" + PrintableName(value) + "' (0, 1 or 2)");
+      options.settings.dateForm = static_cast<std::int16_t>(value[0] - '0');
+      break;
+    case 's': options.settings.sourceOption = input::SourceOption::kIncluded; break;
+    case 'l':
+      if (value.empty()) throw UsageError("empty log file name");
+      options.logFile = value;
+      options.settings.writeGedList = true;
+      break;
+    case 'q': options.quiet = true; break;
+    case 'o':
+      if (value.empty()) throw UsageError("empty output file name");
+      options.output = value;
+      outputSeen = true;
+      break;
+    case 'h': options.help = true; break;
+    case 'V': options.version = true; break;
+  }
+}
+
+}  // namespace
+
+std::optional<input::OutputForm> OutputFormFromCommandLine(std::string_view name) {
+  for (const input::OutputForm form :
+       {input::OutputForm::kFormattedText, input::OutputForm::kCommaDelimited, input::OutputForm::kDbf}) {
+    if (name == CommandLineName(form)) return form;
+  }
+  return std::nullopt;
+}
+
+std::string ConvertUsage() {
+  return std::string("usage: ") + kConvertProgram +
+         " [-f text|comma|dbf] [-d 0|1|2] [-s] [-l LOGFILE] [-q] -o OUTPUT INPUT...\n";
+}
+
+ConvertOptions ParseConvertArgs(const std::vector<std::string>& args) {
+  ConvertOptions options;
+  bool outputSeen = false;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+      options.inputs.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    auto valueAt = [&](const std::string& name) -> std::string {
+      if (i + 1 >= args.size()) throw UsageError("option " + name + " needs a value");
+      return args[++i];
+    };
+    if (arg[1] == '-') {
+      const std::size_t eq = arg.find('=');
+      const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+      const OptionSpec* o = FindLong(name);
+      if (!o) throw UsageError("unknown option '--" + PrintableName(name) + "'");
+      if (!o->takesValue && eq != std::string::npos)
+        throw UsageError("option --" + name + " takes no value");
+      const std::string value =
+          !o->takesValue ? "" : (eq != std::string::npos ? arg.substr(eq + 1) : valueAt("--" + name));
+      ApplyOption(options, *o, value, outputSeen);
+      continue;
+    }
+    for (std::size_t k = 1; k < arg.size(); ++k) {
+      const OptionSpec* o = FindShort(arg[k]);
+      if (!o || o->shortName == 'V') throw UsageError("unknown option '-" + PrintableName(std::string(1, arg[k])) + "'");
+      if (!o->takesValue) {
+        ApplyOption(options, *o, "", outputSeen);
+        continue;
+      }
+      const std::string value = k + 1 < arg.size() ? arg.substr(k + 1) : valueAt(std::string("-") + arg[k]);
+      ApplyOption(options, *o, value, outputSeen);
+      break;
+    }
+  }
+  if (options.help || options.version) return options;
+  if (!outputSeen) throw UsageError("no output file (-o OUTPUT)");
+  if (options.inputs.empty()) throw UsageError("no input file");
+  if (options.output == "-" && options.settings.form == input::OutputForm::kDbf)
+    throw UsageError("a DBF table cannot be written to standard output");
+  return options;
+}
+
+}  // namespace kw::batch

@@ -1,0 +1,101 @@
+#include "batch/stderr_display.h"
+
+#include <sys/ioctl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+
+#include "batch/printable.h"
+
+namespace kw::batch {
+
+namespace {
+
+constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+
+int TerminalWidth(int fd) {
+  struct winsize ws {};
+  if (::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col >= 20) return ws.ws_col;
+  return 80;
+}
+
+}  // namespace
+
+StderrDisplay::StderrDisplay(std::ostream& err, int errFd, bool progress, std::uint64_t totalBytes,
+                             std::function<void(bool shown)> progressShown)
+    : err_(err), errFd_(errFd), progress_(progress), totalBytes_(totalBytes), progressShown_(std::move(progressShown)) {}
+
+void StderrDisplay::StartInput(const std::string& path, std::uint64_t size, std::uint64_t doneBytes) {
+  path_ = path;
+  shownName_ = PrintableName(path);
+  size_ = size;
+  doneBytes_ = doneBytes;
+  bytesRead_ = 0;
+  Tick();
+}
+
+void StderrDisplay::BeginFile(bool, const std::string&) { Tick(); }
+
+void StderrDisplay::ShowBytesRead(std::int64_t bytesRead) {
+  bytesRead_ = std::min<std::uint64_t>(size_, bytesRead > 0 ? static_cast<std::uint64_t>(bytesRead) : 0);
+  Tick();
+}
+
+void StderrDisplay::ShowRecordCount(std::int32_t recordCount) {
+  records_ = recordCount;
+  Tick();
+}
+
+void StderrDisplay::WarnSingleReference(double tagNo) {
+  char number[64];
+  std::snprintf(number, sizeof number, "%.0f", std::isfinite(tagNo) ? tagNo : 0.0);
+  Message(shownName_ + ": Tag No. " + number + " is only referenced once in the GEDCOM file; results may be inaccurate");
+}
+
+void StderrDisplay::RejectSource() {
+  Message(shownName_ + ": source of this GEDCOM file appears not to be the IGI; rest of file skipped");
+}
+
+void StderrDisplay::Message(const std::string& line) {
+  Clear();
+  err_ << line << '\n' << std::flush;
+}
+
+void StderrDisplay::Clear() {
+  if (!drawn_) return;
+  err_ << "\r\033[K" << std::flush;
+  drawn_ = false;
+  if (progressShown_) progressShown_(false);
+}
+
+// Redraws the bar, at most ten times a second.
+void StderrDisplay::Tick() {
+  if (!progress_) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (drawn_ && now - lastDraw_ < kProgressInterval) return;
+  lastDraw_ = now;
+  Draw();
+}
+
+void StderrDisplay::Draw() {
+  const std::uint64_t done = doneBytes_ + bytesRead_;
+  const double fraction = totalBytes_ == 0 ? 1.0 : std::min(1.0, static_cast<double>(done) / totalBytes_);
+  constexpr int kBar = 20;
+  const int filled = static_cast<int>(fraction * kBar);
+  char head[160];
+  std::snprintf(head, sizeof head, "[%s%s] %3d%% %.1f/%.1f MB, %ld records, ",
+                std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                std::string(static_cast<std::size_t>(kBar - filled), '.').c_str(), static_cast<int>(fraction * 100),
+                static_cast<double>(done) / 1e6, static_cast<double>(totalBytes_) / 1e6, static_cast<long>(records_));
+  std::string line = head + PrintableName(std::filesystem::path(path_).filename().string());
+  const std::size_t width = static_cast<std::size_t>(TerminalWidth(errFd_) - 1);
+  if (line.size() > width) line.resize(width);
+  err_ << "\r" << line << "\033[K" << std::flush;
+  if (!drawn_ && progressShown_) progressShown_(true);
+  drawn_ = true;
+}
+
+}  // namespace kw::batch

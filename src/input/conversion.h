@@ -1,0 +1,58 @@
+#pragma once
+// The conversion engine's context: what one conversion run reads with, and
+// the one narrow interface through which the engine shows anything. The
+// engine (readers, linking, entry writer, DBF writer) never touches the
+// terminal: the screen program implements ConversionDisplay with the
+// conversion window's texts and boxes, the batch converter on stderr.
+#include <cstdint>
+#include <string>
+
+#include "input/conversion_settings.h"
+#include "platform/file.h"
+
+namespace kw::input {
+
+struct EntryTable;  // the 20-slot working table of the GEDCOM reader
+
+class ConversionDisplay {
+ public:
+  virtual ~ConversionDisplay() = default;
+  // An input file is about to be converted ("Converting GEDCOM" when `gedcom`,
+  // otherwise "Converting ASCII Text"; "file " and the display name).
+  virtual void BeginFile(bool gedcom, const std::string& displayName) = 0;
+  // The bytes of the current input file read so far; told once for every
+  // part of the file the line reader fetches (64 KiB at a time), not per line.
+  virtual void ShowBytesRead(std::int64_t bytesRead) = 0;
+  // The running count of records written ("Writing record :" and the count),
+  // told by the entry writer after every record.
+  virtual void ShowRecordCount(std::int32_t recordCount) = 0;
+  // "Tag No. r is only referenced once in the GEDCOM file. Results may be
+  // inaccurate"; the screen program waits for a key before going on.
+  virtual void WarnSingleReference(double tagNo) = 0;
+  // "Source of this GEDCOM File appears not to be the IGI"; the rest of the
+  // file is skipped after the user has seen it.
+  virtual void RejectSource() = 0;
+};
+
+// A display that shows nothing (tests, quiet runs).
+class SilentDisplay : public ConversionDisplay {
+ public:
+  void BeginFile(bool, const std::string&) override {}
+  void ShowBytesRead(std::int64_t) override {}
+  void ShowRecordCount(std::int32_t) override {}
+  void WarnSingleReference(double) override {}
+  void RejectSource() override {}
+};
+
+// What the readers of one run work with; they take it by reference. The
+// settings are the caller's (held once, for the session or the command
+// line); the entry table is the engine's work table.
+struct ConversionContext {
+  platform::FileSystem& files;  // input files, GEDLIST.LOG
+  ConversionDisplay& display;
+  EntryTable& entries;
+  const ConversionSettings& settings;
+  std::string gedListName = "GEDLIST.LOG";  // where the listing goes
+};
+
+}  // namespace kw::input

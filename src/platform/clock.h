@@ -1,0 +1,18 @@
+#pragma once
+// Today's date, from the system clock or a test's fixed one. The conversion
+// engine takes a Date (the DBF header's), never the clock itself.
+namespace kw::platform {
+
+struct Date {
+  int day = 1;
+  int month = 1;
+  int year = 1980;  // four digits
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual Date Today() = 0;
+};
+
+}  // namespace kw::platform
