@@ -4,7 +4,6 @@
 #include <cstring>
 #include <limits>
 
-#include "output/write_entry.h"
 #include "text/fields.h"
 
 namespace kw::input {
