@@ -40,7 +40,7 @@ constexpr const char* kUsage =
     "File conversion utility for the International Genealogical Index: lists the\n"
     "files matching FILESPEC (a DOS file specification, default *.*), converts the\n"
     "tagged GEDCOM files and IGI text reports into one formatted text,\n"
-    "comma-delimited or DBF file. Runs full screen in a terminal of 80 x 25 or more.\n"
+    "comma-delimited or DBF file. Runs full screen in a terminal of 80 x 24 or more.\n"
     "  FILESPEC   drive, directory and wildcards, e.g. '*.GED' or 'C:\\IGI\\*.*'\n"
     "             (quote wildcards and backslashes from the shell)\n"
     "  /I         write GEDLIST.LOG, a listing of the GEDCOM working table\n"
