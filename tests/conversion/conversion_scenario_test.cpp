@@ -386,17 +386,19 @@ TEST_F(ConversionTest, TheCountIsRepaintedAtFrameRate) {
   fake.screen.SetPresenter(&presenter);
   Stage({"x", "t", "f", "OUT.TXT", kEnter});
   int beforeRun = 0;
+  bool started = false;
   std::chrono::steady_clock::time_point start;
   std::chrono::steady_clock::duration took{};
   files.onOpen = [&](const std::string& name, platform::File::Mode) -> std::optional<platform::File> {
     if (name == "BIG     .GED") {
       beforeRun = presenter.presents;
+      started = true;
       start = std::chrono::steady_clock::now();
     }
     return std::nullopt;
   };
   fake.keyboard.beforeRead = [&, inner = fake.keyboard.beforeRead](int read) {
-    if (beforeRun > 0 && took == std::chrono::steady_clock::duration{}) took = std::chrono::steady_clock::now() - start;
+    if (started && took == std::chrono::steady_clock::duration{}) took = std::chrono::steady_clock::now() - start;
     inner(read);
   };
   EXPECT_EQ(Run(), -1);
@@ -404,6 +406,42 @@ TEST_F(ConversionTest, TheCountIsRepaintedAtFrameRate) {
   EXPECT_EQ(TextRow(result, 15, 25, 48), "   40000 records written");
   const auto frames = std::chrono::duration_cast<std::chrono::milliseconds>(took).count() / 33;
   EXPECT_LE(presenter.presents - beforeRun, frames + 2) << "in " << took.count() << " ns";
+}
+
+}  // namespace
+}  // namespace kw::conversion::testing
+
+namespace kw::conversion::testing {
+namespace {
+
+// Texts that would run out of their window are cut where it ends, so that
+// closing it puts back everything they covered: a long output path keeps
+// its end (the file's name), a tag number too long for the box is cut at
+// the box's edge.
+TEST_F(ConversionTest, LongTextsStayInsideTheirWindows) {
+  MakeSmith();
+  std::filesystem::create_directories(dir.path() / "AAAAAAAA" / "BBBBBBBB" / "CCCCCCCC");
+  dir.Write("B.GED", "0 HEAD\r\n1 SOUR IGI\r\n0 @F1@ FAM\r\n1 HUSB @I123456789012345@\r\n");
+  const std::string outputPath = "AAAAAAAA\\BBBBBBBB\\CCCCCCCC\\";
+  Stage({"x", kw::test::kAltT, "f", "OUT.TXT", kEnter});
+  Stage({"k"});  // the warning
+  Stage({"k"});  // the result
+  fake.keyboard.beforeRead = [this, inner = fake.keyboard.beforeRead, outputPath](int read) {
+    if (read == 1) state.paths.outputPath = outputPath;
+    inner(read);
+  };
+  EXPECT_EQ(Run(), -1);
+  const platform::Screen& dialog = SeenWith("Output file :");
+  EXPECT_NE(TextRow(dialog, 12).find("Output Path: AAAAAAAA\\BBBBBBBB\\CCCCCC "), std::string::npos)
+      << TextRow(dialog, 12);
+  const platform::Screen& warning = SeenWith("Tag No.");
+  EXPECT_EQ(TextRow(warning, 14, 24, 60), "Tag No. 123456789012345 is only refer");
+  EXPECT_EQ(warning.At(14, 61).attr, 0x27) << "the box's frame is left as it was";
+  const platform::Screen& result = SeenWith("Conversion Complete");
+  EXPECT_EQ(TextRow(result, 16, 25, 58), "   to file ...BBB\\CCCCCCCC\\OUT.TXT");
+  EXPECT_EQ(result.At(16, 59).attr, 0x27);
+  EXPECT_NE(kw::test::ReadWholeFile((dir.path() / "AAAAAAAA" / "BBBBBBBB" / "CCCCCCCC" / "OUT.TXT").string()).find("SMITH"),
+            std::string::npos);
 }
 
 }  // namespace
