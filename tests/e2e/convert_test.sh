@@ -65,6 +65,18 @@ fi
 n=$(python3 -c 'import csv, sys; print(len(list(csv.reader(open(sys.argv[1], newline="", encoding="latin-1")))))' "$KW_WORK/OUT.CSV")
 [ "$n" = 12 ] || kw_fail "csv finds $n rows in OUT.CSV"
 
+# Esc typed together with the Enter that starts a run (one write): the run
+# is over long before the terminal can tell a lone Esc from the start of a
+# key sequence, yet its poll after the file still takes the Esc, and the
+# result window stays until the next key.
+kw_keys t f esc.txt
+kw_expect_at 15 27 'Output file :ESC.TXT' || kw_finish
+kw_bytes 0d 1b
+kw_wait_text 'Conversion Aborted Early' || kw_finish
+kw_expect_at 15 25 '   3 records written' || kw_finish
+kw_keys x
+kw_wait_gone 'Conversion Aborted Early' || kw_finish
+
 kw_keys Escape
 kw_wait_text 'EXITED 0' || kw_finish
 kw_finish
