@@ -307,12 +307,12 @@ TEST_F(ConversionTest, FullDiskDuringARun) {
 TEST_F(ConversionTest, ATaggedFileDeletedBeforeTheRun) {
   Copy("tests/output/fixtures/FAMILY.GED", "A.GED");
   Copy("tests/output/fixtures/PARISH.TXT", "B.TXT");
-  Stage({"x", kw::test::kAltT, "d", "OUT.DBF"});
-  Stage({kEnter});
+  Stage({"x", kw::test::kAltT, "d", "OUT.DBF", kEnter});
   Stage({"x"});  // the error box
-  fake.keyboard.beforeRead = [this, inner = fake.keyboard.beforeRead](int read) {
-    if (fake.keyboard.lastKey == "F") std::filesystem::remove(dir.path() / "B.TXT");
-    inner(read);
+  // Deleted when the dialog creates the output file, after the tags were set.
+  files.onOpen = [&](const std::string& name, platform::File::Mode mode) -> std::optional<platform::File> {
+    if (name == "OUT.DBF" && mode == platform::File::Mode::kCreate) std::filesystem::remove(dir.path() / "B.TXT");
+    return std::nullopt;
   };
   EXPECT_EQ(Run(), -1);
   const platform::Screen& box = SeenWith("Program Problem");
