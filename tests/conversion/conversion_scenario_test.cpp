@@ -446,3 +446,44 @@ TEST_F(ConversionTest, LongTextsStayInsideTheirWindows) {
 
 }  // namespace
 }  // namespace kw::conversion::testing
+
+namespace kw::conversion::testing {
+namespace {
+
+// A file cut short while it is converted ends the run with "File Read
+// Error", not with a result that lacks its last entries.
+class CuttingPresenter : public platform::Presenter {
+ public:
+  CuttingPresenter(const std::filesystem::path& file, std::uintmax_t keep) : file_(file), keep_(keep) {}
+  void Present(const platform::Screen& screen) override {
+    // The first repaint of the run comes once the first part of the file is in.
+    if (!cut_ && TextRow(screen, 12, 31, 48) == "Converting file(s)") {
+      std::filesystem::resize_file(file_, keep_);
+      cut_ = true;
+    }
+  }
+
+ private:
+  std::filesystem::path file_;
+  std::uintmax_t keep_;
+  bool cut_ = false;
+};
+
+TEST_F(ConversionTest, AFileCutShortDuringTheRunIsAReadError) {
+  std::string gedcom = "0 HEAD\r\n1 SOUR IGI\r\n";
+  for (int i = 1; gedcom.size() < 300000; ++i)
+    gedcom += "0 @I" + std::to_string(i) + "@ INDI\r\n1 NAME A /B/\r\n1 BIRT\r\n2 DATE 1 JAN 1850\r\n";
+  const auto path = dir.Write("CUT.GED", gedcom);
+  CuttingPresenter presenter(path, 100000);
+  fake.screen.SetPresenter(&presenter);
+  Stage({"x", "t", "f", "OUT.TXT", kEnter});
+  Stage({"x"});
+  EXPECT_EQ(Run(), -1);
+  const platform::Screen& box = SeenWith("Program Problem");
+  EXPECT_EQ(TextRow(box, 16, 25, 39), "File Read Error");
+  EXPECT_FALSE(EverSeen("Conversion Complete"));
+  EXPECT_EQ(state.fileList.taggedCount, 0);
+}
+
+}  // namespace
+}  // namespace kw::conversion::testing
