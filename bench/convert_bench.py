@@ -1,9 +1,12 @@
 #!/usr/bin/python3
-"""Speed and memory of kinweft-convert on large synthetic IGI GEDCOM files.
+"""Speed and memory of kinweft-convert on large synthetic IGI GEDCOM files or
+IGI text reports.
 
-    convert_bench.py KINWEFT_CONVERT [--sizes 10M,100M] [--with-1g] [--runs 5] [--cpu N] [--dir DIR]
+    convert_bench.py KINWEFT_CONVERT [--input gedcom|report] [--sizes 10M,100M] [--with-1g] [--runs 5]
+                     [--cpu N] [--dir DIR]
 
-For each size a file is generated once (bench/gen_igi_gedcom.py) in DIR
+For each size a file is generated once (bench/gen_igi_gedcom.py, or with
+--input report bench/gen_igi_report.py) in DIR
 (default: $TMPDIR or /tmp, under kwbench/), read once so that it is cached,
 then `wc -l` and kinweft-convert in each output form (text, comma, dbf) run
 on it, round after round (RUNS rounds, each running all four once), keeping
@@ -54,6 +57,8 @@ def best_of(results):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("converter")
+    ap.add_argument("--input", choices=("gedcom", "report"), default="gedcom",
+                    help="GEDCOM files (default) or 132-column text reports")
     ap.add_argument("--sizes", default="10M,100M")
     ap.add_argument("--with-1g", action="store_true", help="add a 1 GB file (about 1 GB of disk, a few minutes)")
     ap.add_argument("--runs", type=int, default=5)
@@ -70,9 +75,10 @@ def main():
     rss_by_size = {}
     failed = []
     for size in sizes:
-        path = os.path.join(args.dir, "igi_%s.ged" % size)
+        kind, generator = {"gedcom": ("ged", "gen_igi_gedcom.py"), "report": ("txt", "gen_igi_report.py")}[args.input]
+        path = os.path.join(args.dir, "igi_%s.%s" % (size, kind))
         if not os.path.exists(path):
-            subprocess.run(["/usr/bin/python3", os.path.join(HERE, "gen_igi_gedcom.py"), size, path], check=True)
+            subprocess.run(["/usr/bin/python3", os.path.join(HERE, generator), size, path], check=True)
         megabytes = os.path.getsize(path) / 1e6
         with open(path, "rb") as f:
             while f.read(MIB):

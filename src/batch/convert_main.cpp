@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << ConvertUsage()
-              << "Converts GEDCOM files saved from the IGI into one table of event entries.\n"
+              << "Converts GEDCOM files and 132-column text reports saved from the IGI into one table\n"
+                 "of event entries (a file whose first line begins \"0 HEAD\" is read as GEDCOM).\n"
                  "  -f, --format text|comma|dbf  output form: formatted text (default), comma-delimited, DBF\n"
                  "  -d, --date-form 0|1|2        date as day, month, year (0, default), one text field (1),\n"
                  "                               or a DBF date YYYYMMDD (2)\n"

@@ -1,7 +1,9 @@
 #include "shell/main_loop.h"
 
+#include <memory>
 #include <string>
 
+#include "conversion/conversion_run.h"
 #include "files/file_list.h"
 #include "files/file_table.h"
 #include "files/scan.h"
@@ -58,11 +60,16 @@ void Configure(AppState& s) {
   settings::ShowConfigScreen(s.ui, ProgramFileOf(s), {s.conversion.dateForm, s.conversion.sourceOption, s.monitorType});
 }
 
-// The conversion run comes with its own part of the program; until then its
-// keys do nothing.
-void ConvertFormatted(AppState&) {}
-void ConvertCommaDelimited(AppState&) {}
-void ConvertDbf(AppState&) {}
+void Convert(AppState& s, input::OutputForm form) {
+  if (!s.entryTable) s.entryTable = std::make_unique<input::EntryTable>();
+  conversion::ConversionScreen run{s.ui, s.services.files, s.services.clock, s.fileList,
+                                   s.paths, s.conversion, *s.entryTable};
+  conversion::StartConversion(run, form);
+}
+
+void ConvertFormatted(AppState& s) { Convert(s, input::OutputForm::kFormattedText); }
+void ConvertCommaDelimited(AppState& s) { Convert(s, input::OutputForm::kCommaDelimited); }
+void ConvertDbf(AppState& s) { Convert(s, input::OutputForm::kDbf); }
 
 void SortByExtension(AppState& s) {
   files::SortFiles(*s.fileList.fileTable, s.fileList.fileCount, 10);

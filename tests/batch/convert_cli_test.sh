@@ -42,6 +42,7 @@ for args in "" "-o out" "$fixtures/FAMILY.GED" "-f xls -o out x" "-d 3 -o out x"
 done
 run 0 --help
 grep -qF "usage: kinweft-convert" "$work/stdout" || fail "--help shows no usage"
+grep -qF "text reports" "$work/stdout" || fail "--help does not say that text reports are read"
 run 0 --version
 [ "$(cat "$work/stdout")" = "kinweft-convert 1.0" ] || fail "--version: $(cat "$work/stdout")"
 

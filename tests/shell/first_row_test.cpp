@@ -7,13 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "scenario_fixture.h"
-#include "screen/prompts.h"
 
 namespace kw::shell::testing {
 namespace {
@@ -43,6 +43,7 @@ struct ScreenCase {
   std::string tail;         // the command tail
   std::vector<Entry> keys;  // a key, or the code of a failure of that key read
   const char* shows;        // a text on the last screen, to be sure it was reached
+  const char* fixture = nullptr;  // a file of tests/input/fixtures/ copied in as A.GED (first in the list)
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
@@ -70,9 +71,20 @@ const std::vector<ScreenCase>& Screens() {
       {"error box of a failure on the main screen", 3, "", {"x", 61}, "Disk full"},
       {"error box over help", 3, "", {"x", kF1, 5}, "Error Code =   5"},
       {"main screen after an error", 3, "", {"x", kDown, 52, "x"}, "Esc      Exit program"},
-      // Until the conversion run opens it for real: "!" opens it (key hook below).
-      {"message window", 3, "", {"x", "!"}, "Converting file(s)"},
-      {"error box over the message window", 3, "", {"x", "!", 61}, "Disk full"},
+      {"output file dialog", 3, "", {"x", "t", "f"}, "Output file :"},
+      {"output file dialog, a bad name", 3, "", {"x", "t", "f", "ABCDEFGHIJ", kEnter}, "Bad filename"},
+      {"output file dialog, an existing file", 3, "", {"x", "t", "f", "F101.GED", kEnter}, "Overwrite? (Y/N)"},
+      {"output file dialog, a name that cannot be created", 3, "", {"x", "t", "f", "A.B.C", kEnter},
+       "File Creation Problem"},
+      {"error box over the output file dialog", 3, "", {"x", "t", "f", 61}, "Disk full"},
+      {"conversion window with a warning over it", 3, "", {"x", "t", "f", "OUT.TXT", kEnter},
+       "is only referenced", "REF25.GED"},
+      {"conversion window, a source that is not the IGI", 3, "", {"x", "t", "f", "OUT.TXT", kEnter},
+       "appears not to be the IGI", "SOUREMPT.GED"},
+      {"result window", 3, "", {"x", "t", "d", "OUT.DBF", kEnter}, "Conversion Complete"},
+      {"main screen after a run", 3, "", {"x", "t", "c", "OUT.CSV", kEnter, "p", "p", "p", "x"},
+       "Esc      Exit program"},
+      {"F with nothing tagged", 3, "", {"x", "f"}, "Please tag files first"},
       {"conversion keys (F, C, D) with no file tagged", 3, "", {"x", "f", "x", "c", "x", "d", "x"},
        "Esc      Exit program"},
   };
@@ -84,9 +96,8 @@ class FirstRowTest : public ScenarioTest, public ::testing::WithParamInterface<S
   // Runs the program through the case's keys, up to the key wait after the last.
   void Play(const ScreenCase& c) {
     MakeFiles(c.files);
-    ActBetweenKeys(fake.keyboard, state, [](AppState& s, const std::string& key) {
-      if (key == "!") screen::OpenMessageWindow(s.ui, "Converting file(s)");
-    });
+    if (c.fixture != nullptr)
+      std::filesystem::copy_file(std::string(KW_SOURCE_DIR) + "/tests/input/fixtures/" + c.fixture, dir.path() / "A.GED");
     for (const Entry& e : c.keys) {
       if (const int* code = std::get_if<int>(&e)) {
         fake.keyboard.PushFailure(*code);
@@ -117,8 +128,9 @@ std::string FirstRowFault(const platform::Screen& s) {
 TEST_P(FirstRowTest, RowOneStaysBlank) {
   Play(GetParam());
   const auto& shots = fake.keyboard.snapshots;
-  // A failure entry is read too (it throws from the read).
-  ASSERT_EQ(shots.size(), static_cast<std::size_t>(fake.keyboard.keysRead) + 1);
+  // A failure entry is read too (it throws from the read); keys a run takes
+  // from the keyboard between files come without a key wait.
+  ASSERT_EQ(shots.size(), static_cast<std::size_t>(fake.keyboard.keysRead - fake.keyboard.polledKeys) + 1);
   for (std::size_t i = 0; i < shots.size(); ++i) {
     EXPECT_EQ(FirstRowFault(shots[i]), "") << "at key wait " << i;
   }

@@ -4,9 +4,6 @@
 
 #include <filesystem>
 
-#include "input/convert_input.h"
-#include "input/conversion.h"
-#include "output/write_entry.h"
 #include "scenario_fixture.h"
 #include "support/temp_directory.h"
 
@@ -67,29 +64,27 @@ TEST_F(ScenarioTest, OutOfRangeDigitsStartWithTheDefaults) {
   EXPECT_EQ(Program(), kProgramBytes + RecordWith("398")) << "not rewritten without U";
 }
 
-// What a conversion run over SMITH.GED writes with the program's settings.
-std::string Convert(AppState& s, const std::string& outName) {
-  platform::File out = s.services.files.Open(outName, platform::File::Mode::kCreate);
-  input::SilentDisplay display;
-  input::ConversionContext context{s.services.files, display, *s.entryTable, s.conversion};
-  output::EntryWriter writer(out, s.conversion, display);
-  input::ConvertInputFile(context, s.paths.inputPath, "SMITH.GED", writer);
-  out.Close();
-  return kw::test::ReadWholeFile((std::filesystem::current_path() / outName).string());
+// The keys of a run of F over the one file of the list into `outName`: tag,
+// F, the name, Enter; one key that the run takes between files (the list
+// has one row) and one for the result window.
+void ConvertSmith(kw::test::ScriptedKeyboard& keys, const std::string& outName) {
+  keys.Type("tf").Type(outName).Push(kw::test::kEnter).Type("pk");
 }
 
 TEST_F(ScenarioTest, TheNextConversionUsesAChangedDateFormWithoutU) {
   std::filesystem::copy_file(std::string(KW_SOURCE_DIR) + "/examples/SMITH.GED", dir.path() / "SMITH.GED");
-  std::string before, after;
-  fake.keyboard.Type("x").Push(kw::test::kF2).Type("d").Push(kw::test::kEsc).Type("#").Push(kw::test::kEsc);
-  ActBetweenKeys(fake.keyboard, state, [&](AppState& s, const std::string& key) {
-    if (key == kw::test::kF2) before = Convert(s, "BEFORE.TXT");
-    if (key == "#") after = Convert(s, "AFTER.TXT");
-  });
+  fake.keyboard.Type("x");
+  ConvertSmith(fake.keyboard, "BEFORE.TXT");
+  fake.keyboard.Push(kw::test::kF2).Type("d").Push(kw::test::kEsc);
+  ConvertSmith(fake.keyboard, "AFTER.TXT");
+  fake.keyboard.Push(kw::test::kEsc);
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(state.conversion.dateForm, 1);
+  const std::string before = kw::test::ReadWholeFile((dir.path() / "BEFORE.TXT").string());
+  const std::string after = kw::test::ReadWholeFile((dir.path() / "AFTER.TXT").string());
   ASSERT_FALSE(before.empty());
   EXPECT_NE(after, before);
+  EXPECT_EQ(before.find("12 Mar 1801St Mary"), std::string::npos) << "no one-field date before F2";
   EXPECT_NE(after.find("12 Mar 1801St Mary"), std::string::npos) << after.substr(0, 400);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "KINWEFT.EXE"));
 }

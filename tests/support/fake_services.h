@@ -110,6 +110,7 @@ class ScriptedKeyboard : public platform::Keyboard {
     std::string key = std::get<std::string>(std::move(script_.front()));
     script_.pop_front();
     ++keysRead;
+    ++polledKeys;
     lastKey = key;
     return key;
   }
@@ -118,6 +119,7 @@ class ScriptedKeyboard : public platform::Keyboard {
 
   int keysRead = 0;
   int polls = 0;
+  int polledKeys = 0;  // keys taken by PollKey (no snapshot is kept for them)
   std::string lastKey;
   std::vector<platform::Screen> snapshots;
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -49,6 +50,16 @@ std::string TerminalKeyboard::PollKey() {
   if (!keys_.HasKey()) {
     CheckResize();
     Pump(0);
+    // Bytes that are still becoming a key (a lone Esc, the start of a
+    // sequence) are waited for, at most the decoder's short delay: a key
+    // typed just before the poll is not taken for none, and so does not
+    // fall to the next key wait instead (Esc during the last file of a
+    // conversion would close the result window at once).
+    while (!keys_.HasKey()) {
+      const auto deadline = keys_.Deadline();
+      if (!deadline) break;
+      Pump(static_cast<int>(std::max<long long>(0, (*deadline - Now()).count())));
+    }
   }
   return keys_.NextKey();
 }

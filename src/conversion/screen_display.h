@@ -1,0 +1,43 @@
+#pragma once
+// The conversion window's side of a run: what the engine tells its display
+// is written inside the message window ("Converting file(s)") and, for the
+// two GEDCOM warnings, in the error box with a key wait.
+#include <cstdint>
+#include <string>
+
+#include "input/conversion.h"
+#include "screen/ui.h"
+
+namespace kw::conversion {
+
+class ScreenDisplay : public input::ConversionDisplay {
+ public:
+  explicit ScreenDisplay(screen::Ui& ui) : ui_(ui) {}
+
+  // Row 14 "Converting GEDCOM" or "Converting ASCII Text", row 15 "file "
+  // and the name, row 17 "Writing record :"; the count follows at column 44.
+  void BeginFile(bool gedcom, const std::string& displayName) override;
+  void ShowBytesRead(std::int64_t bytesRead) override;
+  // The count goes into the screen model with every record; the terminal is
+  // repainted from it at most about 30 times a second, and the clock behind
+  // that limit is only looked at every few hundred records.
+  void ShowRecordCount(std::int32_t recordCount) override;
+  void WarnSingleReference(double tagNo) override;
+  void RejectSource() override;
+
+  // The input file has been converted: its last count is shown.
+  void EndFile();
+
+  // How many records pass between two looks at the clock.
+  static constexpr int kRecordsPerLook = 256;
+
+ private:
+  screen::Ui& ui_;
+  int sinceLook_ = 0;
+};
+
+// The number as the warning shows it: whole, no leading blank ("0" for a
+// value that is no number).
+std::string WholeNumberText(double value);
+
+}  // namespace kw::conversion
