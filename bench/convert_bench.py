@@ -15,6 +15,9 @@ ratio to the throughput of `wc -l` on the same file, the user and system CPU
 seconds of that fastest run, and the peak RSS reported by /usr/bin/time -v.
 Targets: a ratio of at least 1/20 in every form, peak RSS under 10 MiB, and
 the same peak RSS (within 1 MiB) for the smallest and largest file.
+
+The modes for modern readers run the same way (MODES below); on each file
+`--utf8` and `--csv` take at most 1.5 times the time of their plain form.
 """
 import argparse
 import os
@@ -25,6 +28,11 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MIB = 1 << 20
+# The modes for modern readers: name, the plain form they are measured
+# against, and their options.
+MODES = (("text-u", "text", ["-f", "text", "--utf8"]), ("comma-u", "comma", ["-f", "comma", "--utf8"]),
+         ("csv", "comma", ["--csv"]), ("csv-u", "comma", ["--csv", "--utf8"]))
+MODE_LIMIT = 1.5
 
 
 def timed(cmd, cpu=None, remove=None):
@@ -77,11 +85,13 @@ def main():
         with open(path, "rb") as f:
             while f.read(MIB):
                 pass
-        runs = {name: [] for name in ("wc -l",) + forms}
+        runs = {name: [] for name in ("wc -l",) + forms + tuple(m[0] for m in MODES)}
         for _ in range(args.runs):
             runs["wc -l"].append(timed(["wc", "-l", path], args.cpu))
             for form in forms:
                 runs[form].append(timed([args.converter, "-q", "-f", form, "-o", out, path], args.cpu, remove=out))
+            for name, _, options in MODES:
+                runs[name].append(timed([args.converter, "-q", *options, "-o", out, path], args.cpu, remove=out))
         wc_seconds, wc_user, wc_sys, wc_rss = best_of(runs["wc -l"])
         wc_rate = megabytes / wc_seconds
         print("%-6s %-6s %9.3f %9.1f %10s %7.2f %7.2f %6.2f MiB" % (size, "wc -l", wc_seconds, wc_rate, "1", wc_user,
@@ -98,6 +108,14 @@ def main():
                 failed.append("%s %s: %.1f MB/s is below 1/20 of wc -l" % (size, form, rate))
             if rss >= 10 * 1024:
                 failed.append("%s %s: peak RSS %.2f MiB is not under 10 MiB" % (size, form, rss / 1024))
+        for name, plain, _ in MODES:
+            seconds, user, system, rss = best_of(runs[name])
+            times = seconds / best_of(runs[plain])[0]
+            print("%-6s %-7s %8.3f %9.1f %10s %7.2f %7.2f %6.2f MiB" % (size, name, seconds, megabytes / seconds,
+                                                                        "x%.2f %s" % (times, plain), user, system,
+                                                                        rss / 1024))
+            if times > MODE_LIMIT:
+                failed.append("%s %s: %.2f times the time of %s" % (size, name, times, plain))
         if os.path.exists(out):
             os.unlink(out)
     small, large = sizes[0], sizes[-1]

@@ -41,13 +41,6 @@ void ForEachPiece(std::string_view t, F&& f) {
   f(t.substr(literalStart), std::size_t{0});  // the tail
 }
 
-// Appends `value` cut and padded to `width` characters.
-void AppendPadded(std::string& out, std::string_view value, std::size_t width) {
-  const std::string_view cut = text::Utf8Prefix(value, width);
-  out.append(cut);
-  out.append(width - text::Utf8Length(cut), ' ');
-}
-
 int DaysIn(int month, int year) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) return 29;
@@ -92,6 +85,20 @@ ModernWriter::ModernWriter(platform::File& output, const input::ConversionSettin
                            input::ConversionDisplay& display)
     : output_(output), settings_(settings), modes_(modes), display_(display) {
   ChooseDbfFields(fields_, settings_);
+  // The formatted line, taken apart once: each template's literal text and
+  // fields, in the order of the values.
+  textDateForm_ = settings_.dateForm == 0 ? 0 : settings_.dateForm == 1 ? 1 : 2;
+  const LineTemplates& t = kFormattedLineTemplates;
+  std::size_t value = 0;
+  for (const std::string_view piece : {t.event, t.names, t.parents, t.spouse, t.date[textDateForm_], t.churchParish,
+                                       t.countyCountry, t.relative, t.source}) {
+    if (piece.data() == t.source.data() && !settings_.SourceIncluded()) break;
+    ForEachPiece(piece, [&](std::string_view literal, std::size_t width) {
+      textPieces_.push_back({literal, width, width > 0 ? value++ : 0});
+      textWidth_ += width;
+      textLiterals_ += literal.size();
+    });
+  }
   if (modes_.strictDates && settings_.form == input::OutputForm::kDbf && fields_.count < DbfFieldTable::kRows) {
     DbfFieldDef& def = fields_.Row(++fields_.count);
     def.fieldName.assign(11, '\0');
@@ -148,8 +155,22 @@ void ModernWriter::Begin(const platform::Date& today) {
   }
 }
 
+// Whether every byte of `v` is below 0x80 (then it reads the same in every
+// set the inputs use), eight bytes at a time.
+static bool IsAscii(std::string_view v) {
+  std::size_t i = 0;
+  for (; i + 8 <= v.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, v.data() + i, 8);
+    if (w & 0x8080808080808080ull) return false;
+  }
+  for (; i < v.size(); ++i)
+    if (static_cast<unsigned char>(v[i]) >= 0x80) return false;
+  return true;
+}
+
 std::string_view ModernWriter::Decoded(std::size_t k, std::string_view bytes) {
-  if (!modes_.utf8) return bytes;
+  if (!modes_.utf8 || IsAscii(bytes)) return bytes;
   std::string& out = decoded_[k];
   out.clear();
   if (settings_.form == input::OutputForm::kDbf) {
@@ -163,110 +184,136 @@ std::string_view ModernWriter::Decoded(std::size_t k, std::string_view bytes) {
 }
 
 void ModernWriter::Write(const input::EntryFields& e) {
-  std::string_view v[kFieldCount] = {e.eventType, e.surname, e.firstName, e.sex, e.father, e.mother,
-                                     e.spouse, e.date, e.place, e.relative, e.source};
-  for (std::size_t k = 0; k < kFieldCount; ++k)
-    if (k != kDate) v[k] = Decoded(k, v[k]);
   ++recordCount_;
   // The place and date rules, as the entry writer applies them.
-  std::string place(v[kPlace]);
-  const PlaceParts parts = SplitPlace(place);
-  std::string date(e.date);
-  std::string rawDate = date;
-  const DateParts dates = SplitDate(date, settings_.dateForm);
-  std::string_view all[kFieldCount + 3];
+  const PlaceViews place = SplitPlaceViews(Decoded(kPlace, e.place), placeBuffer_);
+  const DateTexts date = SplitDateTexts(e.date, settings_.dateForm);
   // Event, sex, names, parents, spouse; church, parish, county, country; relative, source.
-  const std::string_view ordered[] = {v[kEvent], v[kSex], v[kSurname], v[kFirst], v[kFather], v[kMother],
-                                      v[kSpouse], parts.church, parts.parish, parts.county, parts.country,
-                                      v[kRelative], v[kSource]};
-  std::copy(std::begin(ordered), std::end(ordered), all);
+  const std::string_view v[] = {Decoded(kEvent, e.eventType), Decoded(kSex, e.sex), Decoded(kSurname, e.surname),
+                                Decoded(kFirst, e.firstName), Decoded(kFather, e.father), Decoded(kMother, e.mother),
+                                Decoded(kSpouse, e.spouse), place.church, place.parish, place.county, place.country,
+                                Decoded(kRelative, e.relative), Decoded(kSource, e.source)};
   switch (settings_.form) {
-    case input::OutputForm::kFormattedText:
-      WriteText(all, dates.dayText, dates.monthText, dates.yearText, dates.dateText);
-      break;
-    case input::OutputForm::kCommaDelimited: WriteComma(all, dates.dayText, dates.monthText, dates.yearText, dates.dateText); break;
-    case input::OutputForm::kDbf: WriteDbf(all, dates.dayText, dates.monthText, dates.yearText, dates.dateText, rawDate); break;
+    case input::OutputForm::kFormattedText: WriteText(v, date); break;
+    case input::OutputForm::kCommaDelimited: WriteComma(v, date); break;
+    case input::OutputForm::kDbf: WriteDbf(v, date, e.date); break;
   }
   display_.ShowRecordCount(recordCount_);
 }
 
 // `v`: event, sex, surname, first names, father, mother, spouse, church,
 // parish, county, country, relative, source; the date parts beside them.
-void ModernWriter::WriteText(const std::string_view* v, const std::string& day, const std::string& month,
-                             const std::string& year, const std::string& dateText) {
-  line_.clear();
-  const int form = settings_.dateForm == 0 ? 0 : settings_.dateForm == 1 ? 1 : 2;
-  const std::string_view dateValues[3] = {day, month, year};
-  const std::string_view oneDate[1] = {dateText};
-  auto piece = [&](std::string_view t, const std::string_view* values) {
-    std::size_t k = 0;
-    ForEachPiece(t, [&](std::string_view literal, std::size_t width) {
-      line_.append(literal);
-      if (width > 0) AppendPadded(line_, values[k++], width);
-    });
-  };
-  const LineTemplates& t = kFormattedLineTemplates;
-  piece(t.event, v);
-  piece(t.names, v + 1);
-  piece(t.parents, v + 4);
-  piece(t.spouse, v + 6);
-  piece(t.date[form], form == 0 ? dateValues : oneDate);
-  piece(t.churchParish, v + 7);
-  piece(t.countyCountry, v + 9);
-  piece(t.relative, v + 11);
-  if (settings_.SourceIncluded()) piece(t.source, v + 12);
-  line_ += "\r\n";
-  output_.Write(line_);
-}
-
-void ModernWriter::WriteComma(const std::string_view* v, const std::string& day, const std::string& month,
-                              const std::string& year, const std::string& dateText) {
-  line_.clear();
-  bool first = true;
-  auto add = [&](std::string_view value) {
-    if (!first) line_ += ',';
-    first = false;
-    if (modes_.csv) {
-      AppendCsvValue(value, line_);
-    } else {
-      line_ += '"';
-      line_.append(value);
-      line_ += '"';
-    }
-  };
-  for (std::size_t k = 0; k < 7; ++k) add(v[k]);
-  if (settings_.dateForm == 0) {
-    add(text::TrimLeft(day));
-    add(text::TrimLeft(month));
-    add(year);
+void ModernWriter::WriteText(const std::string_view* v, const DateTexts& date) {
+  const std::string_view dateValues[3] = {date.Day(), date.Month(), date.Year()};
+  std::string_view values[16];
+  std::size_t n = 0;
+  for (std::size_t k = 0; k < 7; ++k) values[n++] = v[k];
+  if (textDateForm_ == 0) {
+    for (const std::string_view d : dateValues) values[n++] = d;
   } else {
-    add(text::TrimLeft(dateText));
+    values[n++] = date.Text();
   }
-  for (std::size_t k = 7; k < 12; ++k) add(v[k]);
-  if (settings_.SourceIncluded()) add(v[12]);
-  line_ += "\r\n";
-  output_.Write(line_);
+  for (std::size_t k = 7; k < 13; ++k) values[n++] = v[k];
+  // At most four bytes a character, and the literal text.
+  char* const start = output_.BeginWrite(4 * textWidth_ + textLiterals_ + 2);
+  char* at = start;
+  for (std::size_t k = 0; k < textPieces_.size(); ++k) {
+    const TextPiece& piece = textPieces_[k];
+    std::memcpy(at, piece.literal.data(), piece.literal.size());
+    at += piece.literal.size();
+    if (piece.width == 0) continue;
+    const std::string_view value = values[piece.value];
+    std::size_t chars = 0;
+    std::size_t bytes = 0;
+    // Whole characters up to the width.
+    while (bytes < value.size()) {
+      const auto b = static_cast<unsigned char>(value[bytes]);
+      if ((b & 0xC0) != 0x80) {
+        if (chars == piece.width) break;
+        ++chars;
+      }
+      ++bytes;
+    }
+    std::memcpy(at, value.data(), bytes);
+    at += bytes;
+    std::memset(at, ' ', piece.width - chars);
+    at += piece.width - chars;
+  }
+  *at++ = '\r';
+  *at++ = '\n';
+  output_.EndWrite(static_cast<std::size_t>(at - start));
 }
 
-void ModernWriter::WriteDbf(const std::string_view* v, const std::string& day, const std::string& month,
-                            const std::string& year, const std::string& dateText, const std::string& rawDate) {
+void ModernWriter::WriteComma(const std::string_view* v, const DateTexts& date) {
+  std::string_view values[16];
+  std::size_t n = 0;
+  for (std::size_t k = 0; k < 7; ++k) values[n++] = v[k];
+  if (settings_.dateForm == 0) {
+    values[n++] = text::TrimLeft(date.Day());
+    values[n++] = text::TrimLeft(date.Month());
+    values[n++] = date.Year();
+  } else {
+    values[n++] = text::TrimLeft(date.Text());
+  }
+  for (std::size_t k = 7; k < 12; ++k) values[n++] = v[k];
+  if (settings_.SourceIncluded()) values[n++] = v[12];
+  std::size_t room = 2;
+  for (std::size_t k = 0; k < n; ++k) room += (modes_.csv ? 2 : 1) * values[k].size() + 3;
+  if (room > platform::File::kBufferSize) {
+    line_.clear();
+    for (std::size_t k = 0; k < n; ++k) {
+      if (k > 0) line_ += ',';
+      if (modes_.csv) {
+        AppendCsvValue(values[k], line_);
+      } else {
+        line_ += '"';
+        line_.append(values[k]);
+        line_ += '"';
+      }
+    }
+    line_ += "\r\n";
+    output_.Write(line_);
+    return;
+  }
+  char* const start = output_.BeginWrite(room);
+  char* at = start;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k > 0) *at++ = ',';
+    *at++ = '"';
+    const std::string_view value = values[k];
+    if (modes_.csv) {
+      for (const char c : value) {
+        *at++ = c;
+        if (c == '"') *at++ = '"';
+      }
+    } else {
+      std::memcpy(at, value.data(), value.size());
+      at += value.size();
+    }
+    *at++ = '"';
+  }
+  *at++ = '\r';
+  *at++ = '\n';
+  output_.EndWrite(static_cast<std::size_t>(at - start));
+}
+
+void ModernWriter::WriteDbf(const std::string_view* v, const DateTexts& date, std::string_view rawDate) {
   std::string_view values[DbfFieldTable::kRows];
   std::size_t count = 0;
   for (std::size_t k = 0; k < 7; ++k) values[count++] = v[k];
   if (settings_.dateForm == 0) {
-    values[count++] = day;
-    values[count++] = month;
-    values[count++] = year;
+    values[count++] = date.Day();
+    values[count++] = date.Month();
+    values[count++] = date.Year();
   } else if (settings_.dateForm <= 2) {
-    values[count++] = dateText;
+    values[count++] = date.Text();
   }
   for (std::size_t k = 7; k < 12; ++k) values[count++] = v[k];
   if (settings_.SourceIncluded()) values[count++] = v[12];
-  std::string dateForm1;
+  DateTexts dateForm1;
   if (modes_.strictDates) {
-    std::string copy = rawDate;
-    dateForm1 = SplitDate(copy, 1).dateText;
-    values[count++] = dateForm1;
+    dateForm1 = SplitDateTexts(rawDate, 1);
+    values[count++] = dateForm1.Text();
   }
   const auto length = static_cast<std::size_t>(DbfRecordLength(fields_));
   char* const record = output_.BeginWrite(length);

@@ -7,10 +7,12 @@
 // never pass through here.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "input/conversion.h"
 #include "input/entry_sink.h"
 #include "output/dbf_field_table.h"
+#include "output/write_entry.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "text/charset.h"
@@ -56,12 +58,9 @@ class ModernWriter : public input::EntrySink {
 
  private:
   std::string_view Decoded(std::size_t k, std::string_view bytes);
-  void WriteText(const std::string_view* v, const std::string& day, const std::string& month,
-                 const std::string& year, const std::string& dateText);
-  void WriteComma(const std::string_view* v, const std::string& day, const std::string& month,
-                  const std::string& year, const std::string& dateText);
-  void WriteDbf(const std::string_view* v, const std::string& day, const std::string& month,
-                const std::string& year, const std::string& dateText, const std::string& rawDate);
+  void WriteText(const std::string_view* v, const DateTexts& date);
+  void WriteComma(const std::string_view* v, const DateTexts& date);
+  void WriteDbf(const std::string_view* v, const DateTexts& date, std::string_view rawDate);
 
   platform::File& output_;
   const input::ConversionSettings& settings_;
@@ -74,6 +73,15 @@ class ModernWriter : public input::EntrySink {
   std::uint64_t unmapped_ = 0;
   std::string decoded_[11];
   std::string scratch_;
+  std::string placeBuffer_;
+  struct TextPiece {
+    std::string_view literal;  // before the field
+    std::size_t width;         // characters; 0 for the literal text at a template's end
+    std::size_t value;         // which value goes into the field
+  };
+  std::vector<TextPiece> textPieces_;
+  std::size_t textWidth_ = 0, textLiterals_ = 0;
+  int textDateForm_ = 0;
   std::string line_;
 };
 
