@@ -41,6 +41,12 @@ void ForEachPiece(std::string_view t, F&& f) {
   f(t.substr(literalStart), std::size_t{0});  // the tail
 }
 
+// Copies n bytes (an empty view may have no data at all); returns the end.
+char* CopyTo(char* at, const char* data, std::size_t n) {
+  if (n > 0) std::memcpy(at, data, n);
+  return at + n;
+}
+
 int DaysIn(int month, int year) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) return 29;
@@ -90,9 +96,11 @@ ModernWriter::ModernWriter(platform::File& output, const input::ConversionSettin
   textDateForm_ = settings_.dateForm == 0 ? 0 : settings_.dateForm == 1 ? 1 : 2;
   const LineTemplates& t = kFormattedLineTemplates;
   std::size_t value = 0;
-  for (const std::string_view piece : {t.event, t.names, t.parents, t.spouse, t.date[textDateForm_], t.churchParish,
-                                       t.countyCountry, t.relative, t.source}) {
-    if (piece.data() == t.source.data() && !settings_.SourceIncluded()) break;
+  const std::string_view pieces[] = {t.event,        t.names,         t.parents,  t.spouse, t.date[textDateForm_],
+                                     t.churchParish, t.countyCountry, t.relative, t.source};
+  const std::size_t used = settings_.SourceIncluded() ? std::size(pieces) : std::size(pieces) - 1;
+  for (std::size_t p = 0; p < used; ++p) {
+    const std::string_view piece = pieces[p];
     ForEachPiece(piece, [&](std::string_view literal, std::size_t width) {
       textPieces_.push_back({literal, width, width > 0 ? value++ : 0});
       textWidth_ += width;
@@ -219,8 +227,7 @@ void ModernWriter::WriteText(const std::string_view* v, const DateTexts& date) {
   char* at = start;
   for (std::size_t k = 0; k < textPieces_.size(); ++k) {
     const TextPiece& piece = textPieces_[k];
-    std::memcpy(at, piece.literal.data(), piece.literal.size());
-    at += piece.literal.size();
+    at = CopyTo(at, piece.literal.data(), piece.literal.size());
     if (piece.width == 0) continue;
     const std::string_view value = values[piece.value];
     std::size_t chars = 0;
@@ -234,8 +241,7 @@ void ModernWriter::WriteText(const std::string_view* v, const DateTexts& date) {
       }
       ++bytes;
     }
-    std::memcpy(at, value.data(), bytes);
-    at += bytes;
+    at = CopyTo(at, value.data(), bytes);
     std::memset(at, ' ', piece.width - chars);
     at += piece.width - chars;
   }
@@ -287,8 +293,7 @@ void ModernWriter::WriteComma(const std::string_view* v, const DateTexts& date) 
         if (c == '"') *at++ = '"';
       }
     } else {
-      std::memcpy(at, value.data(), value.size());
-      at += value.size();
+      at = CopyTo(at, value.data(), value.size());
     }
     *at++ = '"';
   }
