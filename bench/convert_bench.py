@@ -18,6 +18,8 @@ the same peak RSS (within 1 MiB) for the smallest and largest file.
 
 The modes for modern readers run the same way (MODES below); on each file
 `--utf8` and `--csv` take at most 1.5 times the time of their plain form.
+With --accented every name and place of the generated file gets ANSEL
+accents (the worst case for --utf8, which passes plain ASCII values through).
 """
 import argparse
 import os
@@ -53,6 +55,20 @@ def timed(cmd, cpu=None, remove=None):
     return elapsed, user, system, rss
 
 
+def accented(path):
+    """A copy of the file with an acute accent (ANSEL 0xE2, before its letter)
+    on the first two e's and a diaeresis (0xE8) on the first u of every NAME
+    and PLAC value."""
+    copy = path.replace(".ged", "_accented.ged")
+    if not os.path.exists(copy):
+        with open(path, "rb") as src, open(copy, "wb") as out:
+            for line in src:
+                if line.startswith(b"1 NAME") or line.startswith(b"2 PLAC"):
+                    line = line.replace(b"e", b"\xe2e", 2).replace(b"u", b"\xe8u", 1)
+                out.write(line)
+    return copy
+
+
 def best_of(results):
     """The fastest run's figures, with the largest peak RSS of all runs."""
     fastest = min(results, key=lambda r: r[0])
@@ -66,6 +82,7 @@ def main():
     ap.add_argument("--with-1g", action="store_true", help="add a 1 GB file (about 1 GB of disk, a few minutes)")
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--cpu", type=int, help="pin every run to this CPU")
+    ap.add_argument("--accented", action="store_true", help="ANSEL accents in every name and place")
     ap.add_argument("--dir", default=os.path.join(os.environ.get("TMPDIR", "/tmp"), "kwbench"))
     args = ap.parse_args()
     sizes = args.sizes.split(",") + (["1G"] if args.with_1g else [])
@@ -81,6 +98,8 @@ def main():
         path = os.path.join(args.dir, "igi_%s.ged" % size)
         if not os.path.exists(path):
             subprocess.run(["/usr/bin/python3", os.path.join(HERE, "gen_igi_gedcom.py"), size, path], check=True)
+        if args.accented:
+            path = accented(path)
         megabytes = os.path.getsize(path) / 1e6
         with open(path, "rb") as f:
             while f.read(MIB):

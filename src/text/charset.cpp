@@ -106,28 +106,43 @@ constexpr Composition kCompositions[] = {
     {0x7A, 0x030C, 0x017E},
 };
 
-char32_t Compose(char base, char16_t mark) {
-  for (const Composition& c : kCompositions)
-    if (c.base == base && c.mark == mark) return c.composed;
-  return 0;
+// The composed character of each ANSEL mark (by its byte less 0xE0) and
+// ASCII letter, 0 where Unicode has none.
+struct ComposedTable {
+  char16_t composed[32][128] = {};
+};
+constexpr ComposedTable BuildComposedTable() {
+  ComposedTable t;
+  for (int m = 0; m < 32; ++m)
+    for (const Composition& c : kCompositions)
+      if (kAnselMarks[m] != 0 && c.mark == kAnselMarks[m]) t.composed[m][static_cast<unsigned char>(c.base)] = c.composed;
+  return t;
 }
+constexpr ComposedTable kComposed = BuildComposedTable();
 
 void AppendAnsel(std::string_view bytes, std::string& out, std::size_t& bad) {
-  char16_t marks[8];
+  unsigned char marks[8];  // pending marks, as their byte less 0xE0
   std::size_t markCount = 0;
-  auto flushMarks = [&] {
-    for (std::size_t k = 0; k < markCount; ++k) AppendCodePoint(marks[k], out);
-    markCount = 0;
-  };
-  for (const char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
+  const char* const data = bytes.data();
+  const std::size_t size = bytes.size();
+  std::size_t i = 0;
+  while (i < size) {
+    const auto b = static_cast<unsigned char>(data[i]);
+    if (b < 0x80 && markCount == 0) {
+      // A run of plain ASCII goes over as it is.
+      std::size_t end = i + 1;
+      while (end < size && static_cast<unsigned char>(data[end]) < 0x80) ++end;
+      out.append(data + i, end - i);
+      i = end;
+      continue;
+    }
+    ++i;
     if (b >= 0xE0) {
-      const char16_t mark = kAnselMarks[b - 0xE0];
-      if (mark == 0) {
+      if (kAnselMarks[b - 0xE0] == 0) {
         AppendCodePoint(kReplacement, out);
         ++bad;
       } else if (markCount < std::size(marks)) {
-        marks[markCount++] = mark;
+        marks[markCount++] = static_cast<unsigned char>(b - 0xE0);
       }
       continue;
     }
@@ -143,16 +158,17 @@ void AppendAnsel(std::string_view bytes, std::string& out, std::size_t& bad) {
     }
     std::size_t first = 0;
     if (markCount > 0 && c < 0x80) {
-      if (const char32_t composed = Compose(static_cast<char>(c), marks[0]); composed != 0) {
+      if (const char16_t composed = kComposed.composed[marks[0]][c]; composed != 0) {
         c = composed;
         first = 1;
       }
     }
     AppendCodePoint(c, out);
-    for (std::size_t k = first; k < markCount; ++k) AppendCodePoint(marks[k], out);
+    for (std::size_t k = first; k < markCount; ++k) AppendCodePoint(kAnselMarks[marks[k]], out);
     markCount = 0;
   }
-  flushMarks();  // marks with no letter after them stand alone
+  // Marks with no letter after them stand alone.
+  for (std::size_t k = 0; k < markCount; ++k) AppendCodePoint(kAnselMarks[marks[k]], out);
 }
 
 // The length of the UTF-8 sequence at `p` (of `left` bytes), 0 when it is
@@ -270,10 +286,18 @@ std::size_t AppendUtf8(std::string_view bytes, Charset set, std::string& out) {
     case Charset::kWindows1252:
     case Charset::kCp437:
     case Charset::kAscii:
-      for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
+      for (std::size_t i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+          std::size_t end = i + 1;
+          while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) < 0x80) ++end;
+          out.append(bytes.data() + i, end - i);
+          i = end;
+          continue;
+        }
+        ++i;
         char32_t c = b;
-        if (b >= 0x80) {
+        {
           if (set == Charset::kAscii) {
             c = kReplacement;
           } else if (set == Charset::kCp437) {
