@@ -15,6 +15,7 @@ import glob
 import io
 import os
 import re
+import signal
 import subprocess
 import sys
 
@@ -22,6 +23,8 @@ import dbfread
 import pandas
 
 exe, src, work = sys.argv[1:4]
+# Stopped from outside: the reader running now is ended with us.
+signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
 fixtures = os.path.join(src, "tests", "batch", "fixtures")
 INPUTS = sorted(glob.glob(os.path.join(fixtures, "ACCENTS_*.GED"))) + [
     os.path.join(src, "examples", "MULLER.GED"), os.path.join(src, "examples", "LOIRE.TXT"),

@@ -16,13 +16,16 @@ done
 pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
 [ -x "$pg_bin/postgres" ] || { echo "the PostgreSQL server is missing (run scripts/deps)"; exit 1; }
 
-work=$(mktemp -d)
+# Under /tmp, which the postgres user can reach whatever TMPDIR says.
+work=$(mktemp -d /tmp/kw-readers.XXXXXX)
 pg=$work/pg
 # PostgreSQL refuses to run as root: as root, the server runs as postgres.
 as=()
 if [ "$(id -u)" = 0 ]; then as=(runuser -u postgres --); fi
 pg_started=0
+child=""
 finish() {
+  if [ -n "$child" ]; then kill "$child" 2>/dev/null || true; fi
   if [ "$pg_started" = 1 ]; then
     "${as[@]}" "$pg_bin/pg_ctl" -D "$pg/data" -m immediate -w stop >/dev/null 2>&1 || true
   fi
@@ -44,4 +47,10 @@ pg_started=1
 export PGHOST=$pg/sock PGUSER=kinweft PGDATABASE=postgres
 export HOME=$work/home  # LibreOffice's profile
 mkdir -p "$HOME"
-/usr/bin/python3 "$src/tests/batch/modern_readers.py" "$exe" "$src" "$work"
+# In the background, so that a signal stops it and the server at once.
+/usr/bin/python3 "$src/tests/batch/modern_readers.py" "$exe" "$src" "$work" &
+child=$!
+status=0
+wait "$child" || status=$?
+child=""
+exit "$status"
