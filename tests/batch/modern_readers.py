@@ -136,6 +136,18 @@ frame = pandas.read_csv(csv_path, dtype=str, keep_default_na=False)
 check("pandas columns", list(frame.columns), NAMES)
 same_as_text("pandas", frame.values.tolist(), 0)
 
+# --- Python csv on the plain comma form in UTF-8 (--utf8 without --csv): the
+# same values, except where an inner quote runs a value into the next
+comma_path = convert("-f", "comma", "--utf8", "-s", out=os.path.join(work, "utf8.csv"))
+with open(comma_path, encoding="utf-8", newline="") as f:
+    rows = list(csv.reader(f))
+check("utf8 comma row count", len(rows), COUNT)
+quoted = [n for n, t in enumerate(TEXT[0]) if any('"' in v for v in t)]
+check("utf8 comma rows with inner quotes", len(quoted) > 0, True)
+for n, (got, want) in enumerate(zip(rows, TEXT[0])):
+    if n not in quoted:
+        check("utf8 comma row %d" % (n + 1), [g[:w].strip() for g, w in zip(got, TEXT_WIDTHS[0])], want)
+
 # --- dbfread on --utf8 --strict-dates DBF, date form 2
 dbf_path = convert("-f", "dbf", "-d", "2", "-s", "--utf8", "--strict-dates", out=os.path.join(work, "MODERN.DBF"))
 check("code page file", open(os.path.join(work, "MODERN.CPG"), "rb").read().strip(), b"1252")
