@@ -18,6 +18,11 @@ ratio to the throughput of `wc -l` on the same file, the user and system CPU
 seconds of that fastest run, and the peak RSS reported by /usr/bin/time -v.
 Targets: a ratio of at least 1/20 in every form, peak RSS under 10 MiB, and
 the same peak RSS (within 1 MiB) for the smallest and largest file.
+
+The modes for modern readers run the same way (MODES below); on each file
+`--utf8` and `--csv` take at most 1.5 times the time of their plain form.
+With --accented every name and place of the generated file gets ANSEL
+accents (the worst case for --utf8, which passes plain ASCII values through).
 """
 import argparse
 import os
@@ -28,6 +33,11 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MIB = 1 << 20
+# The modes for modern readers: name, the plain form they are measured
+# against, and their options.
+MODES = (("text-u", "text", ["-f", "text", "--utf8"]), ("comma-u", "comma", ["-f", "comma", "--utf8"]),
+         ("csv", "comma", ["--csv"]), ("csv-u", "comma", ["--csv", "--utf8"]))
+MODE_LIMIT = 1.5
 
 
 def timed(cmd, cpu=None, remove=None):
@@ -48,6 +58,20 @@ def timed(cmd, cpu=None, remove=None):
     return elapsed, user, system, rss
 
 
+def accented(path):
+    """A copy of the file with an acute accent (ANSEL 0xE2, before its letter)
+    on the first two e's and a diaeresis (0xE8) on the first u of every NAME
+    and PLAC value."""
+    copy = path.replace(".ged", "_accented.ged")
+    if not os.path.exists(copy):
+        with open(path, "rb") as src, open(copy, "wb") as out:
+            for line in src:
+                if line.startswith(b"1 NAME") or line.startswith(b"2 PLAC"):
+                    line = line.replace(b"e", b"\xe2e", 2).replace(b"u", b"\xe8u", 1)
+                out.write(line)
+    return copy
+
+
 def best_of(results):
     """The fastest run's figures, with the largest peak RSS of all runs."""
     fastest = min(results, key=lambda r: r[0])
@@ -63,6 +87,7 @@ def main():
     ap.add_argument("--with-1g", action="store_true", help="add a 1 GB file (about 1 GB of disk, a few minutes)")
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--cpu", type=int, help="pin every run to this CPU")
+    ap.add_argument("--accented", action="store_true", help="ANSEL accents in every name and place")
     ap.add_argument("--dir", default=os.path.join(os.environ.get("TMPDIR", "/tmp"), "kwbench"))
     args = ap.parse_args()
     sizes = args.sizes.split(",") + (["1G"] if args.with_1g else [])
@@ -79,15 +104,19 @@ def main():
         path = os.path.join(args.dir, "igi_%s.%s" % (size, kind))
         if not os.path.exists(path):
             subprocess.run(["/usr/bin/python3", os.path.join(HERE, generator), size, path], check=True)
+        if args.accented:
+            path = accented(path)
         megabytes = os.path.getsize(path) / 1e6
         with open(path, "rb") as f:
             while f.read(MIB):
                 pass
-        runs = {name: [] for name in ("wc -l",) + forms}
+        runs = {name: [] for name in ("wc -l",) + forms + tuple(m[0] for m in MODES)}
         for _ in range(args.runs):
             runs["wc -l"].append(timed(["wc", "-l", path], args.cpu))
             for form in forms:
                 runs[form].append(timed([args.converter, "-q", "-f", form, "-o", out, path], args.cpu, remove=out))
+            for name, _, options in MODES:
+                runs[name].append(timed([args.converter, "-q", *options, "-o", out, path], args.cpu, remove=out))
         wc_seconds, wc_user, wc_sys, wc_rss = best_of(runs["wc -l"])
         wc_rate = megabytes / wc_seconds
         print("%-6s %-6s %9.3f %9.1f %10s %7.2f %7.2f %6.2f MiB" % (size, "wc -l", wc_seconds, wc_rate, "1", wc_user,
@@ -104,6 +133,14 @@ def main():
                 failed.append("%s %s: %.1f MB/s is below 1/20 of wc -l" % (size, form, rate))
             if rss >= 10 * 1024:
                 failed.append("%s %s: peak RSS %.2f MiB is not under 10 MiB" % (size, form, rss / 1024))
+        for name, plain, _ in MODES:
+            seconds, user, system, rss = best_of(runs[name])
+            times = seconds / best_of(runs[plain])[0]
+            print("%-6s %-7s %8.3f %9.1f %10s %7.2f %7.2f %6.2f MiB" % (size, name, seconds, megabytes / seconds,
+                                                                        "x%.2f %s" % (times, plain), user, system,
+                                                                        rss / 1024))
+            if times > MODE_LIMIT:
+                failed.append("%s %s: %.2f times the time of %s" % (size, name, times, plain))
         if os.path.exists(out):
             os.unlink(out)
     small, large = sizes[0], sizes[-1]

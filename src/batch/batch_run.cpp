@@ -16,10 +16,12 @@
 #include "input/convert_input.h"
 #include "input/entry_table.h"
 #include "output/dbf_writer.h"
+#include "output/modern_writer.h"
 #include "output/write_entry.h"
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/replacing_file.h"
+#include "text/charset.h"
 
 namespace kw::batch {
 
@@ -60,6 +62,15 @@ platform::File OpenStandardOutput() {
   return file;
 }
 
+// A file to be created in a folder that is not there is refused by name.
+void CheckFolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return;
+  struct stat st {};
+  if (::stat(path.substr(0, slash).c_str(), &st) != 0 && errno == ENOENT)
+    throw StopError(PrintableName(path) + ": folder not found");
+}
+
 void OpenOutput(OutputTarget& target, const std::string& output, const BatchHooks& hooks) {
   if (output == "-") {
     target.shownName = "standard output";
@@ -75,6 +86,7 @@ void OpenOutput(OutputTarget& target, const std::string& output, const BatchHook
       return;
     }
   }
+  CheckFolderOf(output);
   target.replacing.emplace(output, hooks.tempFile);
 }
 
@@ -92,6 +104,7 @@ std::uint64_t CheckInputs(const ConvertOptions& options) {
   const bool haveLog = !options.logFile.empty() && ::stat(options.logFile.c_str(), &log) == 0;
   if (haveOut && haveLog && S_ISREG(out.st_mode) && SameFile(out, log))
     throw StopError(PrintableName(options.logFile) + ": the log file is the output file");
+  if (!options.logFile.empty() && !haveLog) CheckFolderOf(options.logFile);
   for (const std::string& input : options.inputs) {
     struct stat st {};
     if (::stat(input.c_str(), &st) != 0) StopWithErrno(input, errno);
@@ -119,6 +132,53 @@ std::string DescribeFailure(const RunError& e, OutputTarget& target, const std::
   return PrintableName(currentInput.empty() ? target.shownName : currentInput) + ": " + reason;
 }
 
+// The character set of a GEDCOM input, from the head of the file.
+text::Charset GedcomCharsetOf(const std::string& path) {
+  try {
+    platform::File file = platform::File::Open(path, platform::File::Mode::kRead);
+    std::string head(16 * 1024, '\0');
+    head.resize(file.Read(head.data(), head.size()));
+    return text::CharsetOfGedcomHead(head);
+  } catch (const RunError&) {
+    return text::Charset::kAnsel;  // the reader itself reports the failure
+  }
+}
+
+// The run's display as the modern writer needs it: each input's character
+// set is known once its reader is chosen (GEDCOM by its head, a text report
+// code page 437).
+class CharsetDisplay : public input::ConversionDisplay {
+ public:
+  CharsetDisplay(StderrDisplay& inner, output::ModernWriter& writer) : inner_(inner), writer_(writer) {}
+  void StartInput(const std::string& path) { path_ = path; }
+  void BeginFile(bool gedcom, const std::string& displayName) override {
+    writer_.SetCharset(gedcom ? GedcomCharsetOf(path_) : text::Charset::kCp437);
+    inner_.BeginFile(gedcom, displayName);
+  }
+  void ShowBytesRead(std::int64_t bytesRead) override { inner_.ShowBytesRead(bytesRead); }
+  void ShowRecordCount(std::int32_t recordCount) override { inner_.ShowRecordCount(recordCount); }
+  void WarnSingleReference(double tagNo, std::int64_t line) override { inner_.WarnSingleReference(tagNo, line); }
+  void RejectSource(std::int64_t line) override { inner_.RejectSource(line); }
+
+ private:
+  StderrDisplay& inner_;
+  output::ModernWriter& writer_;
+  std::string path_;
+};
+
+// The code page file beside a table in Windows-1252: OUT.DBF gets OUT.CPG,
+// out.dbf out.cpg.
+void WriteCodePageFile(const std::string& table) {
+  const std::size_t slash = table.rfind('/');
+  const std::size_t dot = table.rfind('.');
+  const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+  const std::string stem = hasExtension ? table.substr(0, dot) : table;
+  const bool upper = hasExtension && dot + 1 < table.size() && table[dot + 1] >= 'A' && table[dot + 1] <= 'Z';
+  platform::ReplacingFile cpg(stem + (upper ? ".CPG" : ".cpg"));
+  cpg.Write("1252\r\n", 6);
+  cpg.Commit();
+}
+
 }  // namespace
 
 int RunBatchConversion(const ConvertOptions& options, const platform::Date& today, BatchStreams streams,
@@ -129,43 +189,77 @@ int RunBatchConversion(const ConvertOptions& options, const platform::Date& toda
   try {
     const std::uint64_t totalBytes = CheckInputs(options);
     const bool progress = !options.quiet && ::isatty(streams.errFd);
-    display = std::make_unique<StderrDisplay>(streams.err, streams.errFd, progress, totalBytes, hooks.progressShown);
+    display = std::make_unique<StderrDisplay>(streams.err, streams.errFd, progress, totalBytes, hooks.progressShown,
+                                              options.quiet);
     OpenOutput(target, options.output, hooks);
 
     platform::HostFileSystem files;
     auto entries = std::make_unique<input::EntryTable>();
-    input::ConversionContext context{files, *display, *entries, options.settings};
-    if (options.settings.writeGedList) context.gedListName = options.logFile;
     output::EntryWriter writer(target.file(), options.settings, *display);
+    // The modes for modern readers write the whole run their own way; the
+    // default forms never pass through them.
+    const bool modern = options.modes.Any();
+    std::optional<output::ModernWriter> modernWriter;
+    std::optional<CharsetDisplay> charsetDisplay;
+    if (modern) {
+      modernWriter.emplace(target.file(), options.settings, options.modes, *display);
+      charsetDisplay.emplace(*display, *modernWriter);
+    }
+    input::ConversionDisplay& shown = modern ? static_cast<input::ConversionDisplay&>(*charsetDisplay) : *display;
+    input::EntrySink& sink = modern ? static_cast<input::EntrySink&>(*modernWriter) : writer;
+    auto recordCount = [&] { return modern ? modernWriter->RecordCount() : writer.RecordCount(); };
+    input::ConversionContext context{files, shown, *entries, options.settings};
+    if (options.settings.writeGedList) context.gedListName = options.logFile;
 
     const bool dbf = options.settings.form == input::OutputForm::kDbf;
-    if (dbf) output::WriteDbfHeader(writer, today);
+    if (modern) {
+      modernWriter->Begin(today);
+    } else if (dbf) {
+      output::WriteDbfHeader(writer, today);
+    }
     std::uint64_t doneBytes = 0;
     for (const std::string& input : options.inputs) {
       currentInput = input;
       struct stat st {};
       const std::uint64_t size = ::stat(input.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
       display->StartInput(input, size, doneBytes);
-      input::ConvertInputFile(context, "", input, writer);
+      if (charsetDisplay) charsetDisplay->StartInput(input);
+      const std::int32_t before = recordCount();
+      input::ConvertInputFile(context, "", input, sink);
+      if (modern) {
+        const std::string name = PrintableName(input);
+        if (const std::uint64_t n = modernWriter->TakeUndecoded(); n > 0)
+          display->Warn(StderrDisplay::kUndecoded,
+                        name + ": " + std::to_string(n) + (n == 1 ? " byte" : " bytes") +
+                            " not of the file's character set, written as U+FFFD");
+        if (const std::uint64_t n = modernWriter->TakeUnmapped(); n > 0)
+          display->Warn(StderrDisplay::kUndecoded,
+                        name + ": " + std::to_string(n) + (n == 1 ? " character" : " characters") +
+                            " without a Windows-1252 form, written as ?");
+      }
+      display->EndInput(recordCount() - before);
       doneBytes += size;
     }
     currentInput.clear();
-    if (dbf) {
+    if (modern) {
+      modernWriter->Finish();
+    } else if (dbf) {
       output::FinishDbfFile(writer);
     } else {
       target.file().Close();
     }
     if (target.replacing) target.replacing->Commit();
+    if (modern && dbf && options.modes.utf8) WriteCodePageFile(target.replacing ? target.replacing->TargetPath() : options.output);
     display->Clear();
     if (!options.quiet)
-      streams.err << writer.RecordCount() << " records written to " << target.shownName << '\n' << std::flush;
+      streams.err << recordCount() << " records written to " << target.shownName << '\n' << std::flush;
     return 0;
   } catch (const RunError& e) {
     if (display) display->Clear();
-    streams.err << DescribeFailure(e, target, currentInput) << '\n' << std::flush;
+    streams.err << kConvertProgram << ": " << DescribeFailure(e, target, currentInput) << '\n' << std::flush;
   } catch (const StopError& e) {
     if (display) display->Clear();
-    streams.err << e.what() << '\n' << std::flush;
+    streams.err << kConvertProgram << ": " << e.what() << '\n' << std::flush;
   } catch (const std::bad_alloc&) {
     if (display) display->Clear();
     streams.err << kConvertProgram << ": out of memory\n" << std::flush;

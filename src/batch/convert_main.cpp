@@ -78,9 +78,20 @@ int main(int argc, char** argv) {
                  "                               or a DBF date YYYYMMDD (2)\n"
                  "  -s, --source                 include the source column\n"
                  "  -l, --log LOGFILE            write the GEDLIST.LOG listing of the working table to LOGFILE\n"
-                 "  -q, --quiet                  no progress bar and no summary\n"
+                 "  -q, --quiet                  no progress bar, no summary and no warnings\n"
                  "  -o, --output OUTPUT          the output file; '-' for standard output (not for dbf)\n"
                  "      --help, --version\n"
+                 "Forms for modern readers (the defaults stay as older readers expect them):\n"
+                 "      --utf8                   decode each input by its character set (GEDCOM: its\n"
+                 "                               1 CHAR line, ANSEL without one; text reports: CP437);\n"
+                 "                               text and comma in UTF-8, dbf in Windows-1252 with its\n"
+                 "                               code page in the header and a .cpg file beside it\n"
+                 "      --csv                    RFC 4180 comma output: inner quotes doubled, a first\n"
+                 "                               row of the DBF field names; implies -f comma\n"
+                 "      --strict-dates           dbf only: a date that is not a whole calendar date is\n"
+                 "                               left blank in the D field, every record has DATETEXT\n"
+                 "                               (the date as -d 1 writes it), the header's year is\n"
+                 "                               the full year\n"
                  "Exit status: 0 done, 1 stopped by an error, 2 usage error.\n";
     return 0;
   }

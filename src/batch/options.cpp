@@ -7,19 +7,21 @@ namespace kw::batch {
 namespace {
 
 struct OptionSpec {
-  char shortName;
+  char shortName;  // for the long-only options, a letter that is never looked up
   const char* longName;
   bool takesValue;
+  bool longOnly = false;
 };
 
 constexpr OptionSpec kOptions[] = {
     {'f', "format", true}, {'d', "date-form", true}, {'s', "source", false}, {'l', "log", true},
     {'q', "quiet", false}, {'o', "output", true},    {'h', "help", false},  {'V', "version", false},
+    {'U', "utf8", false, true}, {'C', "csv", false, true}, {'D', "strict-dates", false, true},
 };
 
 const OptionSpec* FindShort(char c) {
   for (const OptionSpec& o : kOptions)
-    if (o.shortName == c) return &o;
+    if (o.shortName == c && !o.longOnly) return &o;
   return nullptr;
 }
 
@@ -29,9 +31,14 @@ const OptionSpec* FindLong(const std::string& name) {
   return nullptr;
 }
 
-void ApplyOption(ConvertOptions& options, const OptionSpec& o, const std::string& value, bool& outputSeen) {
+void ApplyOption(ConvertOptions& options, const OptionSpec& o, const std::string& value, bool& outputSeen,
+                 bool& formSeen) {
   switch (o.shortName) {
+    case 'U': options.modes.utf8 = true; break;
+    case 'C': options.modes.csv = true; break;
+    case 'D': options.modes.strictDates = true; break;
     case 'f': {
+      formSeen = true;
       const std::optional<input::OutputForm> form = OutputFormFromCommandLine(value);
       if (!form) throw UsageError("unknown output form '" + PrintableName(value) + "' (text, comma or dbf)");
       options.settings.form = *form;
@@ -77,6 +84,7 @@ std::string ConvertUsage() {
 ConvertOptions ParseConvertArgs(const std::vector<std::string>& args) {
   ConvertOptions options;
   bool outputSeen = false;
+  bool formSeen = false;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -101,22 +109,29 @@ ConvertOptions ParseConvertArgs(const std::vector<std::string>& args) {
         throw UsageError("option --" + name + " takes no value");
       const std::string value =
           !o->takesValue ? "" : (eq != std::string::npos ? arg.substr(eq + 1) : valueAt("--" + name));
-      ApplyOption(options, *o, value, outputSeen);
+      ApplyOption(options, *o, value, outputSeen, formSeen);
       continue;
     }
     for (std::size_t k = 1; k < arg.size(); ++k) {
       const OptionSpec* o = FindShort(arg[k]);
       if (!o || o->shortName == 'V') throw UsageError("unknown option '-" + PrintableName(std::string(1, arg[k])) + "'");
       if (!o->takesValue) {
-        ApplyOption(options, *o, "", outputSeen);
+        ApplyOption(options, *o, "", outputSeen, formSeen);
         continue;
       }
       const std::string value = k + 1 < arg.size() ? arg.substr(k + 1) : valueAt(std::string("-") + arg[k]);
-      ApplyOption(options, *o, value, outputSeen);
+      ApplyOption(options, *o, value, outputSeen, formSeen);
       break;
     }
   }
   if (options.help || options.version) return options;
+  if (options.modes.csv) {
+    if (formSeen && options.settings.form != input::OutputForm::kCommaDelimited)
+      throw UsageError("--csv writes the comma form (-f comma)");
+    options.settings.form = input::OutputForm::kCommaDelimited;
+  }
+  if (options.modes.strictDates && options.settings.form != input::OutputForm::kDbf)
+    throw UsageError("--strict-dates applies to the dbf form only (-f dbf)");
   if (!outputSeen) throw UsageError("no output file (-o OUTPUT)");
   if (options.inputs.empty()) throw UsageError("no input file");
   if (options.output == "-" && options.settings.form == input::OutputForm::kDbf)

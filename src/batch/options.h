@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "input/conversion_settings.h"
+#include "output/modern_writer.h"
 
 namespace kw::batch {
 
@@ -16,7 +17,8 @@ inline constexpr const char* kConvertVersion = "1.0";
 struct ConvertOptions {
   input::ConversionSettings settings;  // -f, -d, -s; writeGedList set with -l
   std::string logFile;                 // GEDLIST.LOG listing goes here when not empty
-  bool quiet = false;
+  bool quiet = false;                  // no progress bar, no summary, no warnings
+  output::ModernModes modes;           // --utf8, --csv, --strict-dates
   std::string output;                  // "-" is standard output
   std::vector<std::string> inputs;
   bool help = false;

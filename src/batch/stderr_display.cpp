@@ -16,6 +16,13 @@ namespace {
 
 constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 
+// 38190 as "38,190".
+std::string GroupedNumber(std::int64_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+  return digits;
+}
+
 int TerminalWidth(int fd) {
   struct winsize ws {};
   if (::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col >= 20) return ws.ws_col;
@@ -25,8 +32,13 @@ int TerminalWidth(int fd) {
 }  // namespace
 
 StderrDisplay::StderrDisplay(std::ostream& err, int errFd, bool progress, std::uint64_t totalBytes,
-                             std::function<void(bool shown)> progressShown)
-    : err_(err), errFd_(errFd), progress_(progress), totalBytes_(totalBytes), progressShown_(std::move(progressShown)) {}
+                             std::function<void(bool shown)> progressShown, bool quiet)
+    : err_(err),
+      errFd_(errFd),
+      progress_(progress),
+      totalBytes_(totalBytes),
+      progressShown_(std::move(progressShown)),
+      quiet_(quiet) {}
 
 void StderrDisplay::StartInput(const std::string& path, std::uint64_t size, std::uint64_t doneBytes) {
   path_ = path;
@@ -34,10 +46,28 @@ void StderrDisplay::StartInput(const std::string& path, std::uint64_t size, std:
   size_ = size;
   doneBytes_ = doneBytes;
   bytesRead_ = 0;
+  gedcom_ = false;
+  std::fill(std::begin(warnings_), std::end(warnings_), 0);
   Tick();
 }
 
-void StderrDisplay::BeginFile(bool, const std::string&) { Tick(); }
+void StderrDisplay::EndInput(std::int64_t entries) {
+  std::int64_t hidden = 0;
+  for (const std::int64_t n : warnings_) hidden += std::max<std::int64_t>(0, n - kShownPerKind);
+  if (hidden > 0 && !quiet_) Message(shownName_ + ": ... and " + GroupedNumber(hidden) + " more");
+  if (!gedcom_ && entries == 0) Warn(kNoEntries, shownName_ + ": no entries found");
+}
+
+void StderrDisplay::Warn(int kind, const std::string& text) {
+  kind = std::clamp(kind, 0, kKinds - 1);
+  if (++warnings_[kind] > kShownPerKind || quiet_) return;
+  Message(text);
+}
+
+void StderrDisplay::BeginFile(bool gedcom, const std::string&) {
+  gedcom_ = gedcom;
+  Tick();
+}
 
 void StderrDisplay::ShowBytesRead(std::int64_t bytesRead) {
   bytesRead_ = std::min<std::uint64_t>(size_, bytesRead > 0 ? static_cast<std::uint64_t>(bytesRead) : 0);
@@ -49,14 +79,16 @@ void StderrDisplay::ShowRecordCount(std::int32_t recordCount) {
   Tick();
 }
 
-void StderrDisplay::WarnSingleReference(double tagNo) {
+void StderrDisplay::WarnSingleReference(double tagNo, std::int64_t lineNumber) {
   char number[64];
   std::snprintf(number, sizeof number, "%.0f", std::isfinite(tagNo) ? tagNo : 0.0);
-  Message(shownName_ + ": Tag No. " + number + " is only referenced once in the GEDCOM file; results may be inaccurate");
+  Warn(kSingleReference, shownName_ + ":" + std::to_string(lineNumber) + ": Tag No. " + number +
+              " is only referenced once in the GEDCOM file; results may be inaccurate");
 }
 
-void StderrDisplay::RejectSource() {
-  Message(shownName_ + ": source of this GEDCOM file appears not to be the IGI; rest of file skipped");
+void StderrDisplay::RejectSource(std::int64_t lineNumber) {
+  Warn(kRejectedSource, shownName_ + ":" + std::to_string(lineNumber) +
+              ": source of this GEDCOM file appears not to be the IGI; rest of file skipped");
 }
 
 void StderrDisplay::Message(const std::string& line) {

@@ -1,7 +1,9 @@
 #pragma once
 // The batch converter's view of a run on stderr: warnings and rejections as
-// lines, and, on a terminal, a progress bar redrawn at most ten times a
-// second.
+// lines naming the input and its line, and, on a terminal, a progress bar
+// redrawn at most ten times a second. Of each kind of warning, the first 20
+// of a file are shown and the rest counted, in one line when the file is
+// done. A quiet run shows no warnings.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -17,17 +19,29 @@ class StderrDisplay : public input::ConversionDisplay {
   // `progressShown` is told when a progress line appears on the terminal and
   // when it is gone (for a signal handler that clears it).
   StderrDisplay(std::ostream& err, int errFd, bool progress, std::uint64_t totalBytes,
-                std::function<void(bool shown)> progressShown = {});
+                std::function<void(bool shown)> progressShown = {}, bool quiet = false);
+
+  enum WarningKind : int { kSingleReference, kRejectedSource, kUndecoded, kNoEntries, kKinds };
+  // Warnings of one kind shown per input file; the rest are counted.
+  static constexpr int kShownPerKind = 20;
 
   // The input file now being converted, of `size` bytes; `doneBytes` is the
   // size of the files before it.
   void StartInput(const std::string& path, std::uint64_t size, std::uint64_t doneBytes);
+  // The current input is done, with `entries` entries written from it: the
+  // count of warnings not shown, and "no entries found" for an input that is
+  // neither GEDCOM nor a text report with an entry.
+  void EndInput(std::int64_t entries);
+  // Whether the current input was taken as GEDCOM.
+  bool InputIsGedcom() const { return gedcom_; }
+  // A warning about the current input, counted with others of its `kind`.
+  void Warn(int kind, const std::string& text);
 
   void BeginFile(bool gedcom, const std::string& displayName) override;
   void ShowBytesRead(std::int64_t bytesRead) override;
   void ShowRecordCount(std::int32_t recordCount) override;
-  void WarnSingleReference(double tagNo) override;
-  void RejectSource() override;
+  void WarnSingleReference(double tagNo, std::int64_t lineNumber) override;
+  void RejectSource(std::int64_t lineNumber) override;
 
   // One line on stderr, with the progress bar out of its way.
   void Message(const std::string& line);
@@ -49,6 +63,9 @@ class StderrDisplay : public input::ConversionDisplay {
   std::uint64_t bytesRead_ = 0;  // of the current input
   std::int32_t records_ = 0;
   bool drawn_ = false;
+  bool quiet_ = false;
+  bool gedcom_ = false;
+  std::int64_t warnings_[kKinds] = {};  // of the current input, by kind
   std::chrono::steady_clock::time_point lastDraw_{};
 };
 

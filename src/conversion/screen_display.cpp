@@ -66,7 +66,7 @@ void ScreenDisplay::EndFile() {
   ui_.screen.Refresh();
 }
 
-void ScreenDisplay::WarnSingleReference(double tagNo) {
+void ScreenDisplay::WarnSingleReference(double tagNo, std::int64_t) {
   screen::OpenErrorBox(ui_);
   const std::uint8_t colour = screen::Attribute(screen::ColourRole::kValue);
   PutInBox(ui_, "Tag No. " + WholeNumberText(tagNo) + " is only referenced", 14, 24, colour);
@@ -77,7 +77,7 @@ void ScreenDisplay::WarnSingleReference(double tagNo) {
   screen::SetColour(ui_, screen::ColourRole::kValue);
 }
 
-void ScreenDisplay::RejectSource() {
+void ScreenDisplay::RejectSource(std::int64_t) {
   screen::OpenErrorBox(ui_);
   const std::uint8_t white = screen::Attribute(screen::ColourRole::kValue);
   screen::PutText(ui_, "Source of this GEDCOM File", 14, 25, white);

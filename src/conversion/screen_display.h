@@ -22,8 +22,9 @@ class ScreenDisplay : public input::ConversionDisplay {
   // repainted from it at most about 30 times a second, and the clock behind
   // that limit is only looked at every few hundred records.
   void ShowRecordCount(std::int32_t recordCount) override;
-  void WarnSingleReference(double tagNo) override;
-  void RejectSource() override;
+  // The screen names no line: the box stands over the file being converted.
+  void WarnSingleReference(double tagNo, std::int64_t lineNumber) override;
+  void RejectSource(std::int64_t lineNumber) override;
 
   // The input file has been converted: its last count is shown.
   void EndFile();

@@ -28,10 +28,13 @@ class ConversionDisplay {
   virtual void ShowRecordCount(std::int32_t recordCount) = 0;
   // "Tag No. r is only referenced once in the GEDCOM file. Results may be
   // inaccurate"; the screen program waits for a key before going on.
-  virtual void WarnSingleReference(double tagNo) = 0;
+  // `lineNumber` is the input's line that made the reference (lines counted
+  // from 1, blank lines not counted), for the batch converter's messages.
+  virtual void WarnSingleReference(double tagNo, std::int64_t lineNumber) = 0;
   // "Source of this GEDCOM File appears not to be the IGI"; the rest of the
   // file is skipped after the user has seen it.
-  virtual void RejectSource() = 0;
+  // `lineNumber` as for WarnSingleReference: the line that showed it.
+  virtual void RejectSource(std::int64_t lineNumber) = 0;
 };
 
 // A display that shows nothing (tests, quiet runs).
@@ -40,8 +43,8 @@ class SilentDisplay : public ConversionDisplay {
   void BeginFile(bool, const std::string&) override {}
   void ShowBytesRead(std::int64_t) override {}
   void ShowRecordCount(std::int32_t) override {}
-  void WarnSingleReference(double) override {}
-  void RejectSource() override {}
+  void WarnSingleReference(double, std::int64_t) override {}
+  void RejectSource(std::int64_t) override {}
 };
 
 // What the readers of one run work with; they take it by reference. The

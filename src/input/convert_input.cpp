@@ -25,7 +25,8 @@ void ConvertInputFile(ConversionContext& context, const std::string& inputPath, 
   // A file whose only line has no line end (an empty file among them) is
   // passed over.
   if (endOfInput) return;
-  const bool gedcom = first.substr(0, 6) == "0 HEAD";
+  // A GEDCOM file saved as UTF-8 may begin with a byte-order mark.
+  const bool gedcom = first.substr(0, 6) == "0 HEAD" || first.substr(0, 9) == "\xEF\xBB\xBF" "0 HEAD";
   context.display.BeginFile(gedcom, DisplayName(fileName));
   if (gedcom) {
     ReadGedcomFile(context, input, sink);

@@ -244,6 +244,7 @@ class GedcomReader {
   // listed or written.
   EntryRecord beforeFirst_;
   int current_ = 0;
+  std::int64_t lineNo_ = 1;  // of the line being handled; blank lines are not counted
   bool windowStarted_ = false;
   bool inEvent_ = false;
   platform::File gedList_;
@@ -267,8 +268,9 @@ void GedcomReader::Run() {
   while (!endOfInput) {
     if (context_.settings.writeGedList && current_ == EntryTable::kSlots) WriteListing();
     const std::string_view line = ReadLine(input_, endOfInput);
+    ++lineNo_;
     if (!HandleLine(line)) {
-      context_.display.RejectSource();
+      context_.display.RejectSource(lineNo_);
       CloseFiles();
       return;
     }
@@ -386,7 +388,7 @@ void GedcomReader::SetRelation(std::string_view tag, std::string_view value) {
     ++probes;
   }
   if (probes > 21) {
-    context_.display.WarnSingleReference(r);
+    context_.display.WarnSingleReference(r, lineNo_);
     return;
   }
   SlotOrBeforeFirst(k).relation = tag;

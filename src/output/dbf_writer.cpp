@@ -55,7 +55,9 @@ void PutLittle16(unsigned char* at, int value) {
   at[1] = static_cast<unsigned char>((value >> 8) & 0xFF);
 }
 
-// Rebuilds the field table for the run's settings.
+
+}  // namespace
+
 void ChooseDbfFields(DbfFieldTable& table, const input::ConversionSettings& settings) {
   int k = 0;
   for (const CatalogueRow& row : kDbfFieldCatalogue) {
@@ -68,8 +70,6 @@ void ChooseDbfFields(DbfFieldTable& table, const input::ConversionSettings& sett
   }
   table.count = k;
 }
-
-}  // namespace
 
 int DbfHeaderLength(const DbfFieldTable& fields) {
   return static_cast<int>(kDescriptorSize) * fields.count + static_cast<int>(kHeaderSize) + 1;

@@ -43,6 +43,10 @@ inline void PutDbfValue(char* at, std::size_t width, std::string_view value) {
 // of the header, and closes the output file.
 void FinishDbfFile(EntryWriter& writer);
 
+// Fills `table` with the fields of a run with `settings`, from the field
+// catalogue (WriteDbfHeader does this for the writer's own table).
+void ChooseDbfFields(DbfFieldTable& table, const input::ConversionSettings& settings);
+
 // Header length and record length of a table with `fields`.
 int DbfHeaderLength(const DbfFieldTable& fields);
 int DbfRecordLength(const DbfFieldTable& fields);

@@ -423,4 +423,21 @@ void EntryWriter::Write(const EntryFields& entry) {
   display_.ShowRecordCount(recordCount_);
 }
 
+PlaceViews SplitPlaceViews(std::string_view place, std::string& buffer) {
+  PlaceSplit split;
+  SplitPlaceInto(place, buffer, split);
+  return {split.church, split.parish, split.county, split.country};
+}
+
+DateTexts SplitDateTexts(std::string_view date, int dateForm) {
+  DateSplit split;
+  SplitDateInto(date, dateForm, split);
+  DateTexts texts;
+  std::memcpy(texts.field, split.field, sizeof texts.field);
+  std::memcpy(texts.month, split.month, sizeof texts.month);
+  std::memcpy(texts.text, split.text, sizeof texts.text);
+  texts.textLength = split.textLength;
+  return texts;
+}
+
 }  // namespace kw::output

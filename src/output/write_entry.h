@@ -103,4 +103,25 @@ struct DateParts {
 // is first replaced by the 8 characters after its "<".
 DateParts SplitDate(std::string& date, int dateForm);
 
+// The same two rules without allocating, for the writers of the other
+// outputs: the place parts are views of `buffer` (reused from record to
+// record), the date parts are held in the result.
+struct PlaceViews {
+  std::string_view church, parish, county, country;
+};
+PlaceViews SplitPlaceViews(std::string_view place, std::string& buffer);
+
+struct DateTexts {
+  char field[11];  // the date right-justified in 11 columns
+  char month[3];
+  char text[11];   // the one-field date
+  std::size_t textLength = 0;
+
+  std::string_view Day() const { return std::string_view(field, 2); }
+  std::string_view Month() const { return std::string_view(month, 3); }
+  std::string_view Year() const { return std::string_view(field + 7, 4); }
+  std::string_view Text() const { return std::string_view(text, textLength); }
+};
+DateTexts SplitDateTexts(std::string_view date, int dateForm);
+
 }  // namespace kw::output

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/file.h"
-#include "platform/replace_file.h"
+#include "platform/replacing_file.h"
 #include "screen/primitives.h"
 #include "screen/prompts.h"
 #include "text/run_error.h"
@@ -109,7 +109,7 @@ std::string LocateProgramFile(const ProgramFile& program) {
 }
 
 void AppendDefaultConfig(const std::string& hostPath, screen::Ui& ui) {
-  platform::ReplaceFile file(hostPath);
+  platform::ReplacingFile file(hostPath, {}, platform::ReplacingFile::TargetKind::kExistingFile);
   const std::uint64_t oldLength = file.OriginalLength();
   screen::SetColour(ui, screen::ColourRole::kValue);
   const std::uint8_t colour = screen::Attribute(screen::ColourRole::kValue);
@@ -148,9 +148,9 @@ void SaveConfig(const ProgramFile& program, const ConfigSettings& settings, std:
     return;
   }
   const std::string text = ConfigRecordText(settings.dateForm, input::StoredValue(settings.sourceOption), static_cast<std::int16_t>(settings.monitorType));
-  platform::ReplaceFile file(host);
+  platform::ReplacingFile file(host, {}, platform::ReplacingFile::TargetKind::kExistingFile);
   const std::uint64_t length = file.OriginalLength();
-  if (HasSignature(ReadRecordText(file.Target()))) {
+  if (HasSignature(ReadRecordText(file.TargetPath()))) {
     file.CopyOriginal(0, length - kConfigRecordSize);
     file.Write(text.data(), text.size());
     file.CopyOriginal(length - kConfigRecordSize + text.size(), kConfigRecordSize - text.size());

@@ -10,7 +10,7 @@
 //
 // Only the first 34 bytes are ever read or rewritten. The executable is
 // never written in place: a complete copy with the change is renamed over it
-// (platform/replace_file.h), so a half-written program is never left behind.
+// (platform/replacing_file.h), so a half-written program is never left behind.
 // Every failure to read or write it is a RunError for the error trap.
 #include <cstddef>
 #include <cstdint>

@@ -75,5 +75,39 @@ TEST(ConvertArgs, NamesAreMadePrintable) {
   EXPECT_EQ(PrintableName("caf\xC3\xA9.ged"), "caf\xC3\xA9.ged");
 }
 
+TEST(ConvertArgs, ModesForModernReaders) {
+  ConvertOptions o = ParseConvertArgs({"-o", "out.txt", "a.ged"});
+  EXPECT_FALSE(o.modes.Any());
+  o = ParseConvertArgs({"--utf8", "-o", "out.txt", "a.ged"});
+  EXPECT_TRUE(o.modes.utf8);
+  EXPECT_EQ(o.settings.form, input::OutputForm::kFormattedText);
+  // --csv is the comma form, with or without -f comma.
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--csv", "-o", "o.csv", "a.ged"},
+                                                                {"-f", "comma", "--csv", "-o", "o.csv", "a.ged"}}) {
+    o = ParseConvertArgs(args);
+    EXPECT_TRUE(o.modes.csv);
+    EXPECT_EQ(o.settings.form, input::OutputForm::kCommaDelimited);
+  }
+  o = ParseConvertArgs({"-f", "dbf", "--strict-dates", "--utf8", "-o", "o.dbf", "a.ged"});
+  EXPECT_TRUE(o.modes.strictDates && o.modes.utf8 && !o.modes.csv);
+
+  const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
+      {{"-f", "text", "--csv", "-o", "o", "a"}, "--csv writes the comma form (-f comma)"},
+      {{"--csv", "-f", "dbf", "-o", "o", "a"}, "--csv writes the comma form (-f comma)"},
+      {{"--strict-dates", "-o", "o", "a"}, "--strict-dates applies to the dbf form only (-f dbf)"},
+      {{"--csv", "--strict-dates", "-o", "o", "a"}, "--strict-dates applies to the dbf form only (-f dbf)"},
+      {{"--utf8=yes", "-o", "o", "a"}, "option --utf8 takes no value"},
+      {{"-U", "-o", "o", "a"}, "unknown option '-U'"},  // long-only options have no short form
+  };
+  for (const auto& [args, message] : refused) {
+    try {
+      ParseConvertArgs(args);
+      ADD_FAILURE() << ::testing::PrintToString(args) << " was taken";
+    } catch (const UsageError& e) {
+      EXPECT_EQ(std::string(e.what()), message);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kw::batch

@@ -68,60 +68,91 @@ cmp -s "$work/keep.txt" "$golden/FAMILY_text_d0.txt" || fail "existing output no
 [ "$(stat -c %a "$work/keep.txt")" = 640 ] || fail "replaced output mode $(stat -c %a "$work/keep.txt")"
 no_temp_left "$work"
 
-# --- failures: exit 1, one line naming the file and the reason, no partial output
+# --- failures: exit 1, one line naming the program, the file and the reason, no partial output
 echo "old" >"$work/old.txt"
 run 1 -o "$work/old.txt" "$fixtures/FAMILY.GED" "$work/none.ged"
-stderr_is "$work/none.ged: file not found"
+stderr_is "kinweft-convert: $work/none.ged: file not found"
 [ "$(cat "$work/old.txt")" = old ] || fail "existing output changed by a failed run"
 run 1 -o "$work/new.txt" "$work/none.ged"
 [ ! -e "$work/new.txt" ] || fail "output created by a run that failed"
 run 1 -o "$work/new.txt" "$work"
-stderr_is "$work: is a directory"
+stderr_is "kinweft-convert: $work: is a directory"
 run 1 -o "$fixtures/../fixtures/FAMILY.GED" "$fixtures/FAMILY.GED"
-stderr_is "$fixtures/FAMILY.GED: the input file is the output file"
+stderr_is "kinweft-convert: $fixtures/FAMILY.GED: the input file is the output file"
 # An output folder nobody can write in: a file taken for a folder, and /proc.
 touch "$work/plainfile"
 run 1 -o "$work/plainfile/out.txt" "$fixtures/FAMILY.GED"
-stderr_is "$work/plainfile/out.txt: path not found"
+stderr_is "kinweft-convert: $work/plainfile/out.txt: path not found"
 run 1 -o /proc/kinweft-out.txt "$fixtures/FAMILY.GED"
-[ "$(wc -l <"$work/stderr")" = 1 ] && stderr_has "/proc/kinweft-out.txt: " || fail "/proc output: $(cat "$work/stderr")"
+[ "$(wc -l <"$work/stderr")" = 1 ] && stderr_has "kinweft-convert: /proc/kinweft-out.txt: " || fail "/proc output: $(cat "$work/stderr")"
 [ ! -e /proc/kinweft-out.txt ] || fail "output created under /proc"
+# A folder that is not there is named as such, for the output and for the log.
+run 1 -o "$work/no/such/out.txt" "$fixtures/FAMILY.GED"
+stderr_is "kinweft-convert: $work/no/such/out.txt: folder not found"
+run 1 -l "$work/no/such/list.log" -o "$work/new.txt" "$fixtures/FAMILY.GED"
+stderr_is "kinweft-convert: $work/no/such/list.log: folder not found"
 if [ "$(id -u)" != 0 ]; then
   mkdir "$work/locked"; chmod 555 "$work/locked"
   run 1 -o "$work/locked/out.txt" "$fixtures/FAMILY.GED"
-  stderr_is "$work/locked/out.txt: permission denied"
+  stderr_is "kinweft-convert: $work/locked/out.txt: permission denied"
   chmod 755 "$work/locked"
 else
   echo "skip: a read-only folder (running as root, which may write anywhere)"
 fi
 for form in text comma dbf; do
   run 1 -f "$form" -o /dev/full "$fixtures/FAMILY.GED" "$fixtures/RAWMIX.GED"
-  stderr_is "/dev/full: disk full"
+  stderr_is "kinweft-convert: /dev/full: disk full"
 done
 # A log that cannot be written stops the run too.
 run 1 -l "$work/plainfile/list.log" -o "$work/new.txt" "$fixtures/FAMILY.GED"
-stderr_is "$work/plainfile/list.log: path not found"
+stderr_is "kinweft-convert: $work/plainfile/list.log: path not found"
 [ ! -e "$work/new.txt" ] || fail "output left by a run stopped by its log"
 no_temp_left "$work"
 no_temp_left "$fixtures"
 
-# --- warnings: one line each, naming the file; the run goes on
+# --- warnings: one line each, naming the file and the line; the run goes on; none with -q
 printf '0 HEAD\r\n1 SOUR PAF\r\n0 @I1@ INDI\r\n1 NAME A /B/\r\n1 BIRT\r\n2 DATE 1850\r\n0 TRLR\r\n' >"$work/paf.ged"
 run 0 -o "$work/w.txt" "$work/paf.ged" "$fixtures/FAMILY.GED"
-stderr_is "$work/paf.ged: source of this GEDCOM file appears not to be the IGI; rest of file skipped
+stderr_is "$work/paf.ged:2: source of this GEDCOM file appears not to be the IGI; rest of file skipped
 3 records written to $work/w.txt"
 {
   printf '0 HEAD\r\n1 SOUR IGI\r\n'
   for i in $(seq 1 26); do printf '0 @I%d@ INDI\r\n1 NAME N%d /S/\r\n1 BIRT\r\n2 DATE 1850\r\n' "$i" "$i"; done
   printf '0 @F1@ FAM\r\n1 CHIL @I1@\r\n0 TRLR\r\n'
 } >"$work/ref.ged"
+run 0 -o "$work/w.txt" "$work/ref.ged"
+stderr_is "$work/ref.ged:108: Tag No. 1 is only referenced once in the GEDCOM file; results may be inaccurate
+26 records written to $work/w.txt"
 run 0 -q -o "$work/w.txt" "$work/ref.ged"
-stderr_is "$work/ref.ged: Tag No. 1 is only referenced once in the GEDCOM file; results may be inaccurate"
+stderr_is ""
 [ "$(wc -l <"$work/w.txt")" = 26 ] || fail "the run did not go on after the warning"
 # A file name with control characters is shown escaped.
 cp "$work/paf.ged" "$work/$(printf 'x\033[2Jy.ged')"
-run 0 -q -o "$work/w.txt" "$work/$(printf 'x\033[2Jy.ged')"
-stderr_is "$work/x\\x1B[2Jy.ged: source of this GEDCOM file appears not to be the IGI; rest of file skipped"
+run 0 -o "$work/w.txt" "$work/$(printf 'x\033[2Jy.ged')"
+stderr_has "$work/x\\x1B[2Jy.ged:2: source of this GEDCOM file appears not to be the IGI; rest of file skipped"
+# Past 20 warnings of a kind in one file, the rest are one line at the file's end.
+{
+  printf '0 HEAD\r\n1 SOUR IGI\r\n'
+  for i in $(seq 1 26); do printf '0 @I%d@ INDI\r\n1 NAME N%d /S/\r\n1 BIRT\r\n2 DATE 1850\r\n' "$i" "$i"; done
+  printf '0 @F1@ FAM\r\n'
+  for i in $(seq 1 1045); do printf '1 CHIL @I1@\r\n'; done
+  printf '0 TRLR\r\n'
+} >"$work/many.ged"
+run 0 -o "$work/w.txt" "$work/many.ged" "$work/ref.ged"
+[ "$(grep -c "^$work/many.ged:[0-9]*: Tag No. 1 is only" "$work/stderr")" = 20 ] || fail "not 20 warnings shown: $(head -3 "$work/stderr")"
+[ "$(sed -n 21p "$work/stderr")" = "$work/many.ged: ... and 1,025 more" ] || fail "no count of the rest: $(sed -n 21p "$work/stderr")"
+[ "$(sed -n 22p "$work/stderr")" = "$work/ref.ged:108: Tag No. 1 is only referenced once in the GEDCOM file; results may be inaccurate" ] ||
+  fail "the next file's warnings are counted afresh: $(sed -n 22p "$work/stderr")"
+[ "$(wc -l <"$work/stderr")" = 23 ] || fail "$(wc -l <"$work/stderr") lines of warnings"
+# An input that is neither GEDCOM nor a report with an entry: one warning, exit 0.
+printf 'PK\003\004 not a report\r\n\377\376 binary\r\n' >"$work/junk.bin"
+: >"$work/empty.txt"
+run 0 -o "$work/w.txt" "$work/junk.bin" "$work/empty.txt" "$fixtures/FAMILY.GED"
+stderr_is "$work/junk.bin: no entries found
+$work/empty.txt: no entries found
+3 records written to $work/w.txt"
+run 0 -q -o "$work/w.txt" "$work/junk.bin"
+stderr_is ""
 
 # --- the GEDLIST.LOG listing
 run 0 -q -l "$work/list.log" -o "$work/w.txt" "$fixtures/FAMILY.GED"
@@ -143,7 +174,7 @@ exec 3<&-
 wait "$pid"
 status=$?
 [ "$status" = 1 ] || fail "cut input: exit $status (expected 1)"
-stderr_is "$work/cut.ged: read error"
+stderr_is "kinweft-convert: $work/cut.ged: read error"
 [ "$(cat "$work/cut.out")" = old ] || fail "cut input changed the existing output"
 no_temp_left "$work"
 

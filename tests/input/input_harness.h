@@ -46,12 +46,12 @@ class RecordingDisplay : public ConversionDisplay {
   void ShowRecordCount(std::int32_t recordCount) override {
     counts.push_back(recordCount);
   }
-  void WarnSingleReference(double tagNo) override {
+  void WarnSingleReference(double tagNo, std::int64_t) override {
     std::ostringstream s;
     s << "warn " << tagNo;
     events.push_back(s.str());
   }
-  void RejectSource() override { events.push_back("reject"); }
+  void RejectSource(std::int64_t) override { events.push_back("reject"); }
 
   std::vector<std::string> events;  // everything but the counts and the bytes read
   std::vector<std::int32_t> counts;

@@ -1,4 +1,6 @@
-#include "platform/replace_file.h"
+// Rewriting an existing file from its own bytes: a running program, a file
+// left as it was when not committed, a link kept, read-only files refused.
+#include "platform/replacing_file.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -19,6 +21,8 @@ extern char** environ;
 namespace kw::platform {
 namespace {
 
+constexpr auto kExisting = ReplacingFile::TargetKind::kExistingFile;
+
 std::size_t EntriesIn(const std::filesystem::path& dir) {
   std::size_t n = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
@@ -34,7 +38,7 @@ int RunAndWait(const std::string& program, const char* arg) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(ReplaceFile, ARunningProgramIsReplacedWholeAndStillStarts) {
+TEST(ReplacingExistingFile, ARunningProgramIsReplacedWholeAndStillStarts) {
   test::TempDirectory dir;
   const std::string program = (dir.path() / "sleeper").string();
   std::filesystem::copy_file("/bin/sleep", program);
@@ -52,7 +56,7 @@ TEST(ReplaceFile, ARunningProgramIsReplacedWholeAndStillStarts) {
     ::usleep(10000);
   }
 
-  ReplaceFile r(program);
+  ReplacingFile r(program, {}, kExisting);
   EXPECT_EQ(r.OriginalLength(), original.size());
   r.CopyOriginal(0, r.OriginalLength());
   r.Write("0123456789", 10);
@@ -69,11 +73,11 @@ TEST(ReplaceFile, ARunningProgramIsReplacedWholeAndStillStarts) {
   EXPECT_EQ(RunAndWait(program, "0"), 0) << "the replaced program still starts";
 }
 
-TEST(ReplaceFile, NotCommittedLeavesTheOriginal) {
+TEST(ReplacingExistingFile, NotCommittedLeavesTheOriginal) {
   test::TempDirectory dir;
   const auto path = dir.Write("F.BIN", "abcdef");
   {
-    ReplaceFile r(path.string());
+    ReplacingFile r(path.string(), {}, kExisting);
     r.CopyOriginal(2, 3);
     r.Write("x", 1);
     EXPECT_THROW(r.CopyOriginal(4, 3), RunError) << "past the end";
@@ -81,7 +85,7 @@ TEST(ReplaceFile, NotCommittedLeavesTheOriginal) {
   EXPECT_EQ(test::ReadWholeFile(path.string()), "abcdef");
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
   {
-    ReplaceFile r(path.string());
+    ReplacingFile r(path.string(), {}, kExisting);
     r.CopyOriginal(2, 3);
     r.Write("x", 1);
     r.Commit();
@@ -89,12 +93,12 @@ TEST(ReplaceFile, NotCommittedLeavesTheOriginal) {
   EXPECT_EQ(test::ReadWholeFile(path.string()), "cdex");
 }
 
-TEST(ReplaceFile, ALinkIsFollowedAndKept) {
+TEST(ReplacingExistingFile, ALinkIsFollowedAndKept) {
   test::TempDirectory dir;
   const auto target = dir.Write("REAL.BIN", "abc");
   const auto link = dir.path() / "LINK.BIN";
   std::filesystem::create_symlink(target, link);
-  ReplaceFile r(link.string());
+  ReplacingFile r(link.string(), {}, kExisting);
   r.CopyOriginal(0, 3);
   r.Write("d", 1);
   r.Commit();
@@ -102,18 +106,18 @@ TEST(ReplaceFile, ALinkIsFollowedAndKept) {
   EXPECT_EQ(test::ReadWholeFile(target.string()), "abcd");
 }
 
-TEST(ReplaceFile, RefusedFiles) {
+TEST(ReplacingExistingFile, RefusedFiles) {
   test::TempDirectory dir;
   const auto ro = dir.Write("RO.BIN", "abc");
   ::chmod(ro.c_str(), 0444);
   try {
-    ReplaceFile r(ro.string());
+    ReplacingFile r(ro.string(), {}, kExisting);
     ADD_FAILURE() << "a read-only file was taken";
   } catch (const RunError& e) {
     EXPECT_EQ(e.code(), errcode::kPermissionDenied);
   }
-  EXPECT_THROW(ReplaceFile((dir.path() / "NONE.BIN").string()), RunError);
-  EXPECT_THROW(ReplaceFile(dir.path().string()), RunError) << "a directory";
+  EXPECT_THROW(ReplacingFile((dir.path() / "NONE.BIN").string(), {}, kExisting), RunError);
+  EXPECT_THROW(ReplacingFile(dir.path().string(), {}, kExisting), RunError) << "a directory";
   EXPECT_EQ(EntriesIn(dir.path()), 1u);
   ::chmod(ro.c_str(), 0644);
 }

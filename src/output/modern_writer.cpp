@@ -1,0 +1,351 @@
+#include "output/modern_writer.h"
+
+#include <array>
+#include <cstring>
+#include <string_view>
+
+#include "output/dbf_writer.h"
+#include "output/write_entry.h"
+#include "text/fields.h"
+
+namespace kw::output {
+
+namespace {
+
+// The entry's fields in EntryFields order, and where each goes.
+enum Field : std::size_t {
+  kEvent, kSurname, kFirst, kSex, kFather, kMother, kSpouse, kDate, kPlace, kRelative, kSource, kFieldCount
+};
+
+// The widths of the text fields of a formatted-line template, in order; a
+// field is "\...\" (its width counts both backslashes) or "!" (one wide).
+struct TemplatePiece {
+  std::string_view literal;  // the text before the field
+  std::size_t width = 0;
+};
+
+template <typename F>
+void ForEachPiece(std::string_view t, F&& f) {
+  std::size_t literalStart = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == '!') {
+      f(t.substr(literalStart, i - literalStart), std::size_t{1});
+      literalStart = i + 1;
+    } else if (t[i] == '\\') {
+      const std::size_t close = t.find('\\', i + 1);
+      f(t.substr(literalStart, i - literalStart), close - i + 1);
+      i = close;
+      literalStart = i + 1;
+    }
+  }
+  f(t.substr(literalStart), std::size_t{0});  // the tail
+}
+
+// Copies n bytes (an empty view may have no data at all); returns the end.
+char* CopyTo(char* at, const char* data, std::size_t n) {
+  if (n > 0) std::memcpy(at, data, n);
+  return at + n;
+}
+
+int DaysIn(int month, int year) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) return 29;
+  return kDays[month - 1];
+}
+
+void PutLittle(unsigned char* at, std::uint32_t value, int bytes) {
+  for (int k = 0; k < bytes; ++k) at[k] = static_cast<unsigned char>((value >> (8 * k)) & 0xFF);
+}
+
+}  // namespace
+
+void AppendCsvValue(std::string_view value, std::string& out) {
+  out += '"';
+  for (std::size_t at = 0;;) {
+    const std::size_t quote = value.find('"', at);
+    if (quote == std::string_view::npos) {
+      out.append(value.substr(at));
+      break;
+    }
+    out.append(value.substr(at, quote + 1 - at));
+    out += '"';
+    at = quote + 1;
+  }
+  out += '"';
+}
+
+bool IsWholeDate(std::string_view d) {
+  if (d.size() != 8) return false;
+  for (const char c : d)
+    if (c < '0' || c > '9') return false;
+  auto number = [&](std::size_t at, std::size_t n) {
+    int v = 0;
+    for (std::size_t k = 0; k < n; ++k) v = v * 10 + (d[at + k] - '0');
+    return v;
+  };
+  const int year = number(0, 4), month = number(4, 2), day = number(6, 2);
+  return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= DaysIn(month, year);
+}
+
+ModernWriter::ModernWriter(platform::File& output, const input::ConversionSettings& settings, ModernModes modes,
+                           input::ConversionDisplay& display)
+    : output_(output), settings_(settings), modes_(modes), display_(display) {
+  ChooseDbfFields(fields_, settings_);
+  // The formatted line, taken apart once: each template's literal text and
+  // fields, in the order of the values.
+  textDateForm_ = settings_.dateForm == 0 ? 0 : settings_.dateForm == 1 ? 1 : 2;
+  const LineTemplates& t = kFormattedLineTemplates;
+  std::size_t value = 0;
+  const std::string_view pieces[] = {t.event,        t.names,         t.parents,  t.spouse, t.date[textDateForm_],
+                                     t.churchParish, t.countyCountry, t.relative, t.source};
+  const std::size_t used = settings_.SourceIncluded() ? std::size(pieces) : std::size(pieces) - 1;
+  for (std::size_t p = 0; p < used; ++p) {
+    const std::string_view piece = pieces[p];
+    ForEachPiece(piece, [&](std::string_view literal, std::size_t width) {
+      textPieces_.push_back({literal, width, width > 0 ? value++ : 0});
+      textWidth_ += width;
+      textLiterals_ += literal.size();
+    });
+  }
+  if (modes_.strictDates && settings_.form == input::OutputForm::kDbf && fields_.count < DbfFieldTable::kRows) {
+    DbfFieldDef& def = fields_.Row(++fields_.count);
+    def.fieldName.assign(11, '\0');
+    std::memcpy(def.fieldName.data(), kDateTextField, std::strlen(kDateTextField));
+    def.fieldType = 'C';
+    def.fieldWidth = kDateTextWidth;
+  }
+}
+
+std::uint64_t ModernWriter::TakeUndecoded() {
+  const std::uint64_t n = undecoded_;
+  undecoded_ = 0;
+  return n;
+}
+
+std::uint64_t ModernWriter::TakeUnmapped() {
+  const std::uint64_t n = unmapped_;
+  unmapped_ = 0;
+  return n;
+}
+
+void ModernWriter::Begin(const platform::Date& today) {
+  if (settings_.form == input::OutputForm::kDbf) {
+    std::array<unsigned char, 32> header{};
+    header[0] = kDbfTableNoMemo;
+    header[1] = static_cast<unsigned char>(modes_.strictDates ? today.year - 1900 : today.year % 100);
+    header[2] = static_cast<unsigned char>(today.month);
+    header[3] = static_cast<unsigned char>(today.day);
+    PutLittle(&header[8], static_cast<std::uint32_t>(DbfHeaderLength(fields_)), 2);
+    PutLittle(&header[10], static_cast<std::uint32_t>(DbfRecordLength(fields_)), 2);
+    if (modes_.utf8) header[kDbfCodePageOffset] = kDbfWindows1252;
+    output_.Write(header.data(), header.size());
+    for (int k = 1; k <= fields_.count; ++k) {
+      const DbfFieldDef& def = fields_.Row(k);
+      std::array<unsigned char, 32> descriptor{};
+      std::memcpy(descriptor.data(), def.fieldName.data(), std::min<std::size_t>(def.fieldName.size(), 11));
+      descriptor[11] = static_cast<unsigned char>(def.fieldType);
+      descriptor[16] = static_cast<unsigned char>(def.fieldWidth);
+      output_.Write(descriptor.data(), descriptor.size());
+    }
+    const unsigned char end = kDbfHeaderEnd;
+    output_.Write(&end, 1);
+    return;
+  }
+  if (modes_.csv) {
+    line_.clear();
+    for (int k = 1; k <= fields_.count; ++k) {
+      if (k > 1) line_ += ',';
+      const std::string& name = fields_.Row(k).fieldName;
+      AppendCsvValue(std::string_view(name.c_str()), line_);
+    }
+    line_ += "\r\n";
+    output_.Write(line_);
+  }
+}
+
+// Whether every byte of `v` is below 0x80 (then it reads the same in every
+// set the inputs use), eight bytes at a time.
+static bool IsAscii(std::string_view v) {
+  std::size_t i = 0;
+  for (; i + 8 <= v.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, v.data() + i, 8);
+    if (w & 0x8080808080808080ull) return false;
+  }
+  for (; i < v.size(); ++i)
+    if (static_cast<unsigned char>(v[i]) >= 0x80) return false;
+  return true;
+}
+
+std::string_view ModernWriter::Decoded(std::size_t k, std::string_view bytes) {
+  if (!modes_.utf8 || IsAscii(bytes)) return bytes;
+  std::string& out = decoded_[k];
+  out.clear();
+  if (settings_.form == input::OutputForm::kDbf) {
+    scratch_.clear();
+    undecoded_ += text::AppendUtf8(bytes, charset_, scratch_);
+    unmapped_ += text::AppendWindows1252(scratch_, out);
+  } else {
+    undecoded_ += text::AppendUtf8(bytes, charset_, out);
+  }
+  return out;
+}
+
+void ModernWriter::Write(const input::EntryFields& e) {
+  ++recordCount_;
+  // The place and date rules, as the entry writer applies them.
+  const PlaceViews place = SplitPlaceViews(Decoded(kPlace, e.place), placeBuffer_);
+  const DateTexts date = SplitDateTexts(e.date, settings_.dateForm);
+  // Event, sex, names, parents, spouse; church, parish, county, country; relative, source.
+  const std::string_view v[] = {Decoded(kEvent, e.eventType), Decoded(kSex, e.sex), Decoded(kSurname, e.surname),
+                                Decoded(kFirst, e.firstName), Decoded(kFather, e.father), Decoded(kMother, e.mother),
+                                Decoded(kSpouse, e.spouse), place.church, place.parish, place.county, place.country,
+                                Decoded(kRelative, e.relative), Decoded(kSource, e.source)};
+  switch (settings_.form) {
+    case input::OutputForm::kFormattedText: WriteText(v, date); break;
+    case input::OutputForm::kCommaDelimited: WriteComma(v, date); break;
+    case input::OutputForm::kDbf: WriteDbf(v, date, e.date); break;
+  }
+  display_.ShowRecordCount(recordCount_);
+}
+
+// `v`: event, sex, surname, first names, father, mother, spouse, church,
+// parish, county, country, relative, source; the date parts beside them.
+void ModernWriter::WriteText(const std::string_view* v, const DateTexts& date) {
+  const std::string_view dateValues[3] = {date.Day(), date.Month(), date.Year()};
+  std::string_view values[16];
+  std::size_t n = 0;
+  for (std::size_t k = 0; k < 7; ++k) values[n++] = v[k];
+  if (textDateForm_ == 0) {
+    for (const std::string_view d : dateValues) values[n++] = d;
+  } else {
+    values[n++] = date.Text();
+  }
+  for (std::size_t k = 7; k < 13; ++k) values[n++] = v[k];
+  // At most four bytes a character, and the literal text.
+  char* const start = output_.BeginWrite(4 * textWidth_ + textLiterals_ + 2);
+  char* at = start;
+  for (std::size_t k = 0; k < textPieces_.size(); ++k) {
+    const TextPiece& piece = textPieces_[k];
+    at = CopyTo(at, piece.literal.data(), piece.literal.size());
+    if (piece.width == 0) continue;
+    const std::string_view value = values[piece.value];
+    std::size_t chars = 0;
+    std::size_t bytes = 0;
+    // Whole characters up to the width.
+    while (bytes < value.size()) {
+      const auto b = static_cast<unsigned char>(value[bytes]);
+      if ((b & 0xC0) != 0x80) {
+        if (chars == piece.width) break;
+        ++chars;
+      }
+      ++bytes;
+    }
+    at = CopyTo(at, value.data(), bytes);
+    std::memset(at, ' ', piece.width - chars);
+    at += piece.width - chars;
+  }
+  *at++ = '\r';
+  *at++ = '\n';
+  output_.EndWrite(static_cast<std::size_t>(at - start));
+}
+
+void ModernWriter::WriteComma(const std::string_view* v, const DateTexts& date) {
+  std::string_view values[16];
+  std::size_t n = 0;
+  for (std::size_t k = 0; k < 7; ++k) values[n++] = v[k];
+  if (settings_.dateForm == 0) {
+    values[n++] = text::TrimLeft(date.Day());
+    values[n++] = text::TrimLeft(date.Month());
+    values[n++] = date.Year();
+  } else {
+    values[n++] = text::TrimLeft(date.Text());
+  }
+  for (std::size_t k = 7; k < 12; ++k) values[n++] = v[k];
+  if (settings_.SourceIncluded()) values[n++] = v[12];
+  std::size_t room = 2;
+  for (std::size_t k = 0; k < n; ++k) room += (modes_.csv ? 2 : 1) * values[k].size() + 3;
+  if (room > platform::File::kBufferSize) {
+    line_.clear();
+    for (std::size_t k = 0; k < n; ++k) {
+      if (k > 0) line_ += ',';
+      if (modes_.csv) {
+        AppendCsvValue(values[k], line_);
+      } else {
+        line_ += '"';
+        line_.append(values[k]);
+        line_ += '"';
+      }
+    }
+    line_ += "\r\n";
+    output_.Write(line_);
+    return;
+  }
+  char* const start = output_.BeginWrite(room);
+  char* at = start;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (k > 0) *at++ = ',';
+    *at++ = '"';
+    const std::string_view value = values[k];
+    if (modes_.csv) {
+      for (const char c : value) {
+        *at++ = c;
+        if (c == '"') *at++ = '"';
+      }
+    } else {
+      at = CopyTo(at, value.data(), value.size());
+    }
+    *at++ = '"';
+  }
+  *at++ = '\r';
+  *at++ = '\n';
+  output_.EndWrite(static_cast<std::size_t>(at - start));
+}
+
+void ModernWriter::WriteDbf(const std::string_view* v, const DateTexts& date, std::string_view rawDate) {
+  std::string_view values[DbfFieldTable::kRows];
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < 7; ++k) values[count++] = v[k];
+  if (settings_.dateForm == 0) {
+    values[count++] = date.Day();
+    values[count++] = date.Month();
+    values[count++] = date.Year();
+  } else if (settings_.dateForm <= 2) {
+    values[count++] = date.Text();
+  }
+  for (std::size_t k = 7; k < 12; ++k) values[count++] = v[k];
+  if (settings_.SourceIncluded()) values[count++] = v[12];
+  DateTexts dateForm1;
+  if (modes_.strictDates) {
+    dateForm1 = SplitDateTexts(rawDate, 1);
+    values[count++] = dateForm1.Text();
+  }
+  const auto length = static_cast<std::size_t>(DbfRecordLength(fields_));
+  char* const record = output_.BeginWrite(length);
+  record[0] = static_cast<char>(kDbfRecordLive);
+  std::size_t at = 1;
+  for (int k = 1; k <= fields_.count; ++k) {
+    const DbfFieldDef& def = fields_.Row(k);
+    const auto width = static_cast<std::size_t>(def.fieldWidth);
+    const auto index = static_cast<std::size_t>(k - 1);
+    std::string_view value = index < count ? values[index] : std::string_view{};
+    if (modes_.strictDates && def.fieldType == 'D' && !IsWholeDate(value)) value = {};
+    PutDbfValue(record + at, width, value);
+    at += width;
+  }
+  output_.EndWrite(length);
+}
+
+void ModernWriter::Finish() {
+  if (settings_.form == input::OutputForm::kDbf) {
+    const unsigned char end = kDbfFileEnd;
+    output_.Write(&end, 1);
+    std::array<unsigned char, 4> countBytes{};
+    PutLittle(countBytes.data(), static_cast<std::uint32_t>(recordCount_), 4);
+    output_.Seek(kDbfRecordCountOffset);
+    output_.Write(countBytes.data(), countBytes.size());
+  }
+  output_.Close();
+}
+
+}  // namespace kw::output

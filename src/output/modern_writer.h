@@ -1,0 +1,94 @@
+#pragma once
+// The outputs for modern readers, chosen on the batch converter's command
+// line: UTF-8 text and comma forms decoded from each input's character set,
+// RFC 4180 comma output with a row of field names, and DBF tables in
+// Windows-1252 and with dates every reader takes. Used instead of the entry
+// writer for the whole run when any of these modes is on; the default forms
+// never pass through here.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "input/conversion.h"
+#include "input/entry_sink.h"
+#include "output/dbf_field_table.h"
+#include "output/write_entry.h"
+#include "platform/clock.h"
+#include "platform/file.h"
+#include "text/charset.h"
+
+namespace kw::output {
+
+struct ModernModes {
+  bool utf8 = false;         // decode the inputs; UTF-8 text and comma, Windows-1252 DBF
+  bool csv = false;          // RFC 4180: inner quotes doubled, a row of field names
+  bool strictDates = false;  // DBF: only whole dates in the D field, DATETEXT beside it
+
+  bool Any() const { return utf8 || csv || strictDates; }
+};
+
+// The name and width of the field --strict-dates adds to every DBF record.
+inline constexpr const char* kDateTextField = "DATETEXT";
+inline constexpr int kDateTextWidth = 11;
+// The DBF header's language byte for Windows-1252.
+inline constexpr std::size_t kDbfCodePageOffset = 29;
+inline constexpr unsigned char kDbfWindows1252 = 0x03;
+
+class ModernWriter : public input::EntrySink {
+ public:
+  ModernWriter(platform::File& output, const input::ConversionSettings& settings, ModernModes modes,
+               input::ConversionDisplay& display);
+
+  // The character set of the input now being read (with --utf8).
+  void SetCharset(text::Charset set) { charset_ = set; }
+  // Bytes that did not decode, and characters with no Windows-1252 form,
+  // since the last call; both counts start again at 0.
+  std::uint64_t TakeUndecoded();
+  std::uint64_t TakeUnmapped();
+
+  // Before the first record: the row of field names (--csv) or the DBF
+  // header (`today` is its date).
+  void Begin(const platform::Date& today);
+  void Write(const input::EntryFields& entry) override;
+  // After the last record: the DBF's end and record count. Closes the output.
+  void Finish();
+
+  std::int32_t RecordCount() const { return recordCount_; }
+  const DbfFieldTable& DbfFields() const { return fields_; }
+
+ private:
+  std::string_view Decoded(std::size_t k, std::string_view bytes);
+  void WriteText(const std::string_view* v, const DateTexts& date);
+  void WriteComma(const std::string_view* v, const DateTexts& date);
+  void WriteDbf(const std::string_view* v, const DateTexts& date, std::string_view rawDate);
+
+  platform::File& output_;
+  const input::ConversionSettings& settings_;
+  ModernModes modes_;
+  input::ConversionDisplay& display_;
+  text::Charset charset_ = text::Charset::kAnsel;
+  DbfFieldTable fields_;
+  std::int32_t recordCount_ = 0;
+  std::uint64_t undecoded_ = 0;
+  std::uint64_t unmapped_ = 0;
+  std::string decoded_[11];
+  std::string scratch_;
+  std::string placeBuffer_;
+  struct TextPiece {
+    std::string_view literal;  // before the field
+    std::size_t width;         // characters; 0 for the literal text at a template's end
+    std::size_t value;         // which value goes into the field
+  };
+  std::vector<TextPiece> textPieces_;
+  std::size_t textWidth_ = 0, textLiterals_ = 0;
+  int textDateForm_ = 0;
+  std::string line_;
+};
+
+// The CSV form of one value: in double quotes, inner quotes doubled.
+void AppendCsvValue(std::string_view value, std::string& out);
+
+// Whether `yyyymmdd` is a whole calendar date (year 1 or later).
+bool IsWholeDate(std::string_view yyyymmdd);
+
+}  // namespace kw::output

@@ -1,0 +1,123 @@
+// The writer of the outputs for modern readers: UTF-8 columns counted in
+// characters, RFC 4180 values and names, and DBF tables in Windows-1252 with
+// strict dates.
+#include "output/modern_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "output/dbf_writer.h"
+#include "output/output_fixture.h"
+
+namespace kw::output {
+namespace {
+
+using testing::Entry;
+using testing::TempDir;
+
+struct ModernRun {
+  ModernRun(input::OutputForm form, ModernModes modes, std::int16_t dateForm = 0)
+      : settings(testing::Settings(form, dateForm)),
+        output(platform::File::Open(dir.File("out"), platform::File::Mode::kCreate)),
+        writer(output, settings, modes, display) {}
+
+  std::string Run(std::initializer_list<Entry> entries, text::Charset set = text::Charset::kAnsel) {
+    writer.SetCharset(set);
+    writer.Begin(platform::Date{23, 12, 2026});
+    for (const Entry& e : entries) writer.Write(e.Fields());
+    writer.Finish();
+    return testing::ReadWholeFile(dir.File("out"));
+  }
+
+  TempDir dir;
+  input::ConversionSettings settings;
+  platform::File output;
+  input::SilentDisplay display;
+  ModernWriter writer;
+};
+
+Entry Person(std::string surname, std::string first, std::string date, std::string place = "") {
+  Entry e;
+  e.eventType = "Chr";
+  e.sex = "F";
+  e.surname = std::move(surname);
+  e.firstName = std::move(first);
+  e.date = std::move(date);
+  e.place = std::move(place);
+  return e;
+}
+
+TEST(ModernWriter, Utf8TextKeepsTheColumnsOfThePlainText) {
+  // An ASCII entry gives the same line as the default writer.
+  const Entry plain = Person("SMITH", "Mary", "05 JAN 1850", "St Mary, Taunton, Somerset, England");
+  testing::WriterRun reference(input::OutputForm::kFormattedText);
+  reference.Write(plain);
+  ModernRun utf8(input::OutputForm::kFormattedText, {.utf8 = true});
+  EXPECT_EQ(utf8.Run({plain}), reference.Bytes());
+
+  // Accented values are padded and cut by characters.
+  ModernRun accented(input::OutputForm::kFormattedText, {.utf8 = true});
+  const std::string line = accented.Run({Person("M\xE8ULLER-SCH\xE8ONENBERGER", "Jos\xE2" "e", "1850")});
+  const std::size_t surnameAt = std::string("Chr  F  ").size();
+  const std::string cut = "M\u00DCLLER-SCH\u00D6NENBJos\u00E9 ";
+  EXPECT_EQ(line.substr(surnameAt, cut.size()), cut);
+  EXPECT_EQ(text::Utf8Length(line), reference.Bytes().size()) << line;
+}
+
+TEST(ModernWriter, CsvDoublesInnerQuotesAndNamesTheFields) {
+  // An empty place gives a church of one space, as in the plain comma form.
+  ModernRun run(input::OutputForm::kCommaDelimited, {.csv = true}, 1);
+  EXPECT_EQ(run.Run({Person("TAYLOR", "Sarah \"Jack\"", " 5 JUN 1872"), Person("O'NEILL", "Mary \"Polly\"", "")}),
+            "\"EVENT\",\"SEX\",\"SURNAME\",\"FIRSTNAME\",\"FATHER\",\"MOTHER\",\"SPOUSE\",\"DATE\",\"CHURCH\","
+            "\"PARISH\",\"COUNTY\",\"COUNTRY\",\"RELATIVE\"\r\n"
+            "\"Chr\",\"F\",\"TAYLOR\",\"Sarah \"\"Jack\"\"\",\"\",\"\",\"\",\"5 Jun 1872\",\" \",\"\",\"\",\"\",\"\"\r\n"
+            "\"Chr\",\"F\",\"O'NEILL\",\"Mary \"\"Polly\"\"\",\"\",\"\",\"\",\"\",\" \",\"\",\"\",\"\",\"\"\r\n");
+  // A lone quote is doubled too.
+  std::string out;
+  AppendCsvValue("\"", out);
+  EXPECT_EQ(out, "\"\"\"\"");
+}
+
+TEST(ModernWriter, WholeDates) {
+  const std::pair<const char*, bool> cases[] = {
+      {"18500105", true},  {"18520229", true},  {"18000229", false}, {"20000229", true},  {"17780000", false},
+      {"17780500", false}, {"18001301", false}, {"18000431", false}, {"00000101", false}, {"    0000", false},
+      {"        ", false}, {"1850010", false},  {"185001051", false}, {"1850o105", false},
+  };
+  for (const auto& [date, whole] : cases) EXPECT_EQ(IsWholeDate(date), whole) << date;
+}
+
+TEST(ModernWriter, StrictDbfBlanksPartialDatesAndKeepsTheirText) {
+  ModernRun run(input::OutputForm::kDbf, {.utf8 = true, .strictDates = true}, 2);
+  const std::string dbf = run.Run({Person("N\xE8UNEZ", "Jos\xE2" "e", "05 JAN 1778"), Person("TAYLOR", "Sarah", "1778")});
+  const DbfFieldTable& f = run.writer.DbfFields();
+  ASSERT_EQ(f.count, 14);
+  EXPECT_EQ(f.Row(14).fieldName.c_str(), std::string("DATETEXT"));
+  EXPECT_EQ(f.Row(14).fieldWidth, 11);
+  EXPECT_EQ(static_cast<unsigned char>(dbf[1]), 126u) << "the year minus 1900";
+  EXPECT_EQ(static_cast<unsigned char>(dbf[kDbfCodePageOffset]), kDbfWindows1252);
+  EXPECT_EQ(static_cast<unsigned char>(dbf[4]), 2u);
+  const std::size_t header = static_cast<std::size_t>(DbfHeaderLength(f));
+  const std::size_t length = static_cast<std::size_t>(DbfRecordLength(f));
+  ASSERT_EQ(dbf.size(), header + 2 * length + 1);
+  const std::string first = dbf.substr(header, length), second = dbf.substr(header + length, length);
+  const std::size_t surnameAt = 1 + 3 + 1, dateAt = 1 + 3 + 1 + 15 + 22 + 25 + 25 + 25, textAt = length - 11;
+  EXPECT_EQ(first.substr(surnameAt, 6), "N\xDCNEZ ");
+  EXPECT_EQ(first.substr(dateAt, 8), "17780105");
+  EXPECT_EQ(first.substr(textAt), "05 Jan 1778");
+  EXPECT_EQ(second.substr(dateAt, 8), "        ");
+  EXPECT_EQ(second.substr(textAt), "       1778");
+  EXPECT_EQ(run.writer.TakeUnmapped(), 0u);
+}
+
+TEST(ModernWriter, UndecodedBytesAreCountedPerCall) {
+  ModernRun run(input::OutputForm::kCommaDelimited, {.utf8 = true});
+  const std::string out = run.Run({Person("A\x80" "B", "\xFF", "")}, text::Charset::kAscii);
+  EXPECT_NE(out.find("\"A\uFFFDB\",\"\uFFFD\""), std::string::npos) << out;
+  EXPECT_EQ(run.writer.TakeUndecoded(), 2u);
+  EXPECT_EQ(run.writer.TakeUndecoded(), 0u);
+}
+
+}  // namespace
+}  // namespace kw::output
