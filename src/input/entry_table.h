@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "text/fixed_text.h"
 
@@ -36,23 +37,18 @@ struct EntryRecord {
   FixedText<20> relative;   // nothing in GEDCOM input fills it
   FixedText<60> source;     // source or note text
 
-  // Every text field to spaces, the numbers to 0.
-  void Blank() {
-    eventType.Blank();
-    familyNo = 0;
-    individualNo = 0;
-    relation.Blank();
-    outputMark.Blank();
-    firstName.Blank();
-    surname.Blank();
-    sex.Blank();
-    date.Blank();
-    place.Blank();
-    relative.Blank();
-    source.Blank();
-  }
+  // Every text field to spaces, the numbers to 0: one copy of a blank
+  // record, not a fill per field.
+  void Blank();
   bool IsDue() const { return outputMark.View()[0] == kOutputDue[0]; }
 };
+
+static_assert(std::is_trivially_copyable_v<EntryRecord>);
+
+// The blank record that every new individual starts from.
+inline const EntryRecord kBlankEntryRecord{};
+
+inline void EntryRecord::Blank() { *this = kBlankEntryRecord; }
 
 // The 20 slots, numbered 1 to 20 and used as a ring.
 struct EntryTable {

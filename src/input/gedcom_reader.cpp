@@ -268,6 +268,7 @@ void GedcomReader::Run() {
     if (context_.settings.writeGedList && current_ == EntryTable::kSlots) WriteListing();
     const std::string_view line = ReadLine(input_, endOfInput);
     if (!HandleLine(line)) {
+      sink_.ShowCount();
       context_.display.RejectSource();
       CloseFiles();
       return;
@@ -386,6 +387,7 @@ void GedcomReader::SetRelation(std::string_view tag, std::string_view value) {
     ++probes;
   }
   if (probes > 21) {
+    sink_.ShowCount();
     context_.display.WarnSingleReference(r);
     return;
   }
