@@ -4,7 +4,7 @@
     convert_bench.py KINWEFT_CONVERT [--old OLD_CONVERT] [--sizes 100M,1G]
                      [--shapes igi,mixed-lf,mixed-cr] [--forms text,comma,dbf]
                      [--dates 0,1,2] [--sources 0,1] [--runs 5] [--cpu N]
-                     [--progress] [--dir DIR] [--markdown]
+                     [--progress] [--untimed-old] [--dir DIR] [--markdown]
 
 For each shape and size an input file is generated once in DIR (default
 /dev/shm/kwbench, a tmpfs, so that neither the input nor the output waits
@@ -15,7 +15,8 @@ floors `wc -l FILE` and `cat FILE > /dev/null` and every setting of the
 converter (each output form, date form and source option, `-q`) run once
 each, interleaved, so that a machine busy with other work slows all of them
 alike; with --old the same settings of a second binary run in the same
-rounds. With --cpu every run is pinned to that CPU. The output of the
+rounds (with --untimed-old it is only used for the byte comparison). With
+--cpu every run is pinned to that CPU. The output of the
 previous run is removed before each run, untimed. The peak RSS of each
 setting comes from one more run under /usr/bin/time, apart from the timed
 ones.
@@ -31,8 +32,9 @@ pseudo-terminal, and its cost over -q is printed.
 
 Targets checked: every setting at 1/10 of `wc -l` or better; peak RSS under
 10 MiB and within 1 MiB from the smallest to the largest file; the bar under
-2% more than -q. The exit status is 1 when one is missed. --markdown prints
-the table in the form the README shows.
+2% more than -q. The exit status is 1 when one is missed. --markdown also
+prints the table in the form the README shows: a row per setting, a column
+per input, each cell the ratio to `wc -l` and to `cat`.
 """
 import argparse
 import os
@@ -134,6 +136,7 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--cpu", type=int, help="pin every run to this CPU")
     ap.add_argument("--progress", action="store_true", help="also time the text form with its bar on a terminal")
+    ap.add_argument("--untimed-old", action="store_true", help="use --old only to compare the outputs")
     ap.add_argument("--dir", default="/dev/shm/kwbench")
     ap.add_argument("--markdown", action="store_true")
     a = ap.parse_args()
@@ -180,7 +183,7 @@ def main():
                 times["wc"].append(run(["wc", "-l", path]))
                 times["cat"].append(run(["cat", path]))
                 for c in cases:
-                    for who, binary in (("new", converter), ("old", old)):
+                    for who, binary in (("new", converter), ("old", None if a.untimed_old else old)):
                         if binary is None:
                             continue
                         times[(who,) + c].append(run([binary] + args_of(*c) + ["-o", out, path], remove=out))
@@ -196,7 +199,8 @@ def main():
             for c in cases:
                 seconds = statistics.median(times[("new",) + c])
                 rate = megabytes / seconds
-                old_ratio = ratio(megabytes / statistics.median(times[("old",) + c]), wc_rate) if old else ""
+                old_times = times[("old",) + c]
+                old_ratio = ratio(megabytes / statistics.median(old_times), wc_rate) if old_times else ""
                 rows.append((shape, size, label(*c), seconds, rate, ratio(rate, wc_rate), ratio(rate, cat_rate),
                              rss[c] / 1024, old_ratio))
                 rss_seen.setdefault(c, []).append(rss[c])
@@ -215,25 +219,27 @@ def main():
         if max(values) - min(values) > 1024:
             failed.append("%s: peak RSS differs by %.2f MiB between files" % (label(*c), (max(values) - min(values)) / 1024))
 
+    timed_old = bool(old) and not a.untimed_old
+    for shape, size, w, c in floors:
+        print("%s %s: wc -l %.0f MB/s, cat %.0f MB/s" % (shape, size, w, c))
+    print("%-9s %-5s %-14s %8s %8s %9s %9s %9s%s" % ("input", "size", "setting", "seconds", "MB/s", "vs wc -l",
+                                                     "vs cat", "peak RSS", "  before" if timed_old else ""))
+    for r in rows:
+        print("%-9s %-5s %-14s %8.3f %8.1f %9s %9s %5.2f MiB%s" % (r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7],
+                                                                  ("  " + r[8]) if timed_old else ""))
     if a.markdown:
-        print("| input | floors: `wc -l`, `cat` MB/s |")
-        print("|---|---|")
-        for shape, size, w, c in floors:
-            print("| %s %s | %.0f, %.0f |" % (shape, size, w, c))
+        inputs = ["%s %s" % (f[0], f[1]) for f in floors]
         print()
-        print("| input | setting | MB/s | vs `wc -l` | vs `cat` | peak RSS |%s" % (" before vs `wc -l` |" if old else ""))
-        print("|---|---|---|---|---|---|%s" % ("---|" if old else ""))
+        print("| setting | " + " | ".join(inputs) + " |")
+        print("|---" * (len(inputs) + 1) + "|")
+        print("| floors: `wc -l`, `cat` | " + " | ".join("%.0f, %.0f MB/s" % (f[2], f[3]) for f in floors) + " |")
+        cells = {}
         for r in rows:
-            print("| %s %s | %s | %.0f | %s | %s | %.1f MiB |%s" % (r[0], r[1], r[2], r[4], r[5], r[6], r[7],
-                                                                  (" %s |" % r[8]) if old else ""))
-    else:
-        for shape, size, w, c in floors:
-            print("%s %s: wc -l %.0f MB/s, cat %.0f MB/s" % (shape, size, w, c))
-        print("%-9s %-5s %-14s %8s %8s %9s %9s %9s%s" % ("input", "size", "setting", "seconds", "MB/s", "vs wc -l",
-                                                         "vs cat", "peak RSS", "  before" if old else ""))
-        for r in rows:
-            print("%-9s %-5s %-14s %8.3f %8.1f %9s %9s %5.2f MiB%s" % (r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7],
-                                                                      ("  " + r[8]) if old else ""))
+            cells.setdefault(r[2], {})["%s %s" % (r[0], r[1])] = r
+        for setting, by_input in cells.items():
+            print("| %s | " % setting + " | ".join("%s, %s" % (by_input[i][5], by_input[i][6]) for i in inputs) + " |")
+        print("| peak RSS, largest | " + " | ".join(
+            "%.1f MiB" % max(r[7] for r in rows if "%s %s" % (r[0], r[1]) == i) for i in inputs) + " |")
     print("\n".join(["targets met"] if not failed else ["TARGET MISSED: " + f for f in failed]))
     return 1 if failed else 0
 
