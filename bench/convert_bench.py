@@ -77,30 +77,39 @@ def peak_rss(cmd):
     return kib
 
 
-def run_on_terminal(cmd, remove):
-    """The same with stderr on a pseudo-terminal (the progress bar drawn)."""
-    master, slave = pty.openpty()
+def run_forked(cmd, remove, on_terminal):
+    """Runs cmd after removing `remove`, with stderr on a pseudo-terminal
+    (the progress bar drawn) or on /dev/null; returns its seconds. Both ways
+    start the program alike, so that the two compare."""
+    if remove and os.path.exists(remove):
+        os.unlink(remove)
+    if on_terminal:
+        master, slave = pty.openpty()
+    else:
+        master, slave = -1, os.open(os.devnull, os.O_WRONLY)
     try:
+        start = time.perf_counter()
         pid = os.fork()
         if pid == 0:
-            os.close(master)
+            if master >= 0:
+                os.close(master)
             os.dup2(slave, 2)
             os.execv(cmd[0], cmd)
         os.close(slave)
         slave = -1
-        if remove and os.path.exists(remove):
-            os.unlink(remove)
-        start = time.perf_counter()
-        while True:
+        while master >= 0:
             try:
                 if not os.read(master, 65536):
                     break
             except OSError:
                 break
-        os.waitpid(pid, 0)
+        _, status = os.waitpid(pid, 0)
+        if os.waitstatus_to_exitcode(status) != 0:
+            sys.exit("failed: %s" % " ".join(cmd))
         return time.perf_counter() - start
     finally:
-        os.close(master)
+        if master >= 0:
+            os.close(master)
         if slave >= 0:
             os.close(slave)
 
@@ -188,9 +197,8 @@ def main():
                             continue
                         times[(who,) + c].append(run([binary] + args_of(*c) + ["-o", out, path], remove=out))
                 if a.progress:
-                    cmd = [converter, "-f", "text", "-o", out, path]
-                    bar["bar"].append(run_on_terminal(cmd, out))
-                    bar["quiet"].append(run([converter, "-q", "-f", "text", "-o", out, path], remove=out))
+                    bar["bar"].append(run_forked([converter, "-f", "text", "-o", out, path], out, True))
+                    bar["quiet"].append(run_forked([converter, "-q", "-f", "text", "-o", out, path], out, False))
             if os.path.exists(out):
                 os.unlink(out)
             wc_rate = megabytes / statistics.median(times["wc"])

@@ -151,11 +151,12 @@ static_assert(kLineLayouts[0][0].length == 252 && kLineLayouts[1][0].length == 2
 static_assert(kLineLayouts[0][1].count == 16 && kLineLayouts[2][0].count == 13);
 static_assert(kLineLayouts[0][0].offset[7] == 121 && kLineLayouts[0][0].offset[9] == 128);  // day, year
 
-// The position of "<ABT" in `date`, compared without regard to case.
+// The position of "<ABT" in `date`, compared without regard to case. Dates
+// are short: a plain loop, no library search.
 std::size_t FindAbout(std::string_view date) {
   constexpr std::string_view kAbout = "<ABT";
-  for (std::size_t i = date.find('<'); i != std::string_view::npos && i + kAbout.size() <= date.size();
-       i = date.find('<', i + 1)) {
+  for (std::size_t i = 0; i + kAbout.size() <= date.size(); ++i) {
+    if (date[i] != '<') continue;
     std::size_t k = 1;
     while (k < kAbout.size() && (date[i + k] == kAbout[k] || date[i + k] == text::ToLowerAscii(kAbout[k]))) ++k;
     if (k == kAbout.size()) return i;
