@@ -197,8 +197,12 @@ def main():
                             continue
                         times[(who,) + c].append(run([binary] + args_of(*c) + ["-o", out, path], remove=out))
                 if a.progress:
-                    bar["bar"].append(run_forked([converter, "-f", "text", "-o", out, path], out, True))
-                    bar["quiet"].append(run_forked([converter, "-q", "-f", "text", "-o", out, path], out, False))
+                    # In turns first and second: freeing the previous
+                    # output's pages may spill over into the next run.
+                    pair = [("bar", True), ("quiet", False)]
+                    for key, tty in pair if len(bar["bar"]) % 2 == 0 else reversed(pair):
+                        cmd = [converter] + ([] if tty else ["-q"]) + ["-f", "text", "-o", out, path]
+                        bar[key].append(run_forked(cmd, out, tty))
             if os.path.exists(out):
                 os.unlink(out)
             wc_rate = megabytes / statistics.median(times["wc"])
