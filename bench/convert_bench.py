@@ -1,154 +1,257 @@
 #!/usr/bin/python3
-"""Speed and memory of kinweft-convert on large synthetic IGI GEDCOM files or
-IGI text reports.
+"""Throughput and memory of kinweft-convert, as ratios to `wc -l` and `cat`.
 
-    convert_bench.py KINWEFT_CONVERT [--input gedcom|report] [--sizes 10M,100M] [--with-1g] [--runs 5]
-                     [--cpu N] [--dir DIR]
+    convert_bench.py KINWEFT_CONVERT [--old OLD_CONVERT] [--sizes 100M,1G]
+                     [--shapes igi,mixed-lf,mixed-cr] [--forms text,comma,dbf]
+                     [--dates 0,1,2] [--sources 0,1] [--runs 5] [--cpu N]
+                     [--progress] [--untimed-old] [--dir DIR] [--markdown]
 
-For each size a file is generated once (bench/gen_igi_gedcom.py, or with
---input report bench/gen_igi_report.py) in DIR
-(default: $TMPDIR or /tmp, under kwbench/), read once so that it is cached,
-then `wc -l` and kinweft-convert in each output form (text, comma, dbf) run
-on it, round after round (RUNS rounds, each running all four once), keeping
-the fastest of each. With --cpu every run is pinned to that CPU (taskset),
-so that runs on a busy machine are not moved between CPUs. The previous
-run's output is removed before each run, untimed: freeing its pages would
-otherwise be charged to the next run. Printed per run: seconds, MB/s, the
-ratio to the throughput of `wc -l` on the same file, the user and system CPU
-seconds of that fastest run, and the peak RSS reported by /usr/bin/time -v.
-Targets: a ratio of at least 1/20 in every form, peak RSS under 10 MiB, and
-the same peak RSS (within 1 MiB) for the smallest and largest file.
+For each shape and size an input file is generated once in DIR (default
+/dev/shm/kwbench, a tmpfs, so that neither the input nor the output waits
+for a disk): `igi` by bench/gen_igi_gedcom.py (CR LF), `mixed-lf` and
+`mixed-cr` by bench/gen_mixed_gedcom.py (LF alone, CR alone). The file is
+read once so that it is cached. Then, round after round (RUNS rounds), the
+floors `wc -l FILE` and `cat FILE > /dev/null` and every setting of the
+converter (each output form, date form and source option, `-q`) run once
+each, interleaved, so that a machine busy with other work slows all of them
+alike; with --old the same settings of a second binary run in the same
+rounds (with --untimed-old it is only used for the byte comparison). With
+--cpu every run is pinned to that CPU. The output of the
+previous run is removed before each run, untimed. The peak RSS of each
+setting comes from one more run under /usr/bin/time, apart from the timed
+ones.
 
-The modes for modern readers run the same way (MODES below); on each file
-`--utf8` and `--csv` take at most 1.5 times the time of their plain form.
-With --accented every name and place of the generated file gets ANSEL
-accents (the worst case for --utf8, which passes plain ASCII values through).
+Each figure is the median of the rounds: seconds, MB/s, and the ratio of the
+converter's throughput to that of `wc -l` and of `cat` measured in the same
+run ("1/8.3": at 1/8.3 of the floor's speed; the smaller the divisor the
+better), with the
+largest peak RSS of its runs. With --old the outputs of both binaries are
+compared byte for byte once per setting, and the table gets the old ratio.
+With --progress, the text form also runs with its progress bar on a
+pseudo-terminal, and its cost over -q is printed.
+
+Targets checked: every setting at 1/10 of `wc -l` or better; peak RSS under
+10 MiB and within 1 MiB from the smallest to the largest file; the bar under
+2% more than -q. The exit status is 1 when one is missed. --markdown also
+prints the table in the form the README shows: a row per setting, a column
+per input, each cell the ratio to `wc -l` and to `cat`.
 """
 import argparse
 import os
-import re
+import pty
+import statistics
 import subprocess
 import sys
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MIB = 1 << 20
-# The modes for modern readers: name, the plain form they are measured
-# against, and their options.
-MODES = (("text-u", "text", ["-f", "text", "--utf8"]), ("comma-u", "comma", ["-f", "comma", "--utf8"]),
-         ("csv", "comma", ["--csv"]), ("csv-u", "comma", ["--csv", "--utf8"]))
-MODE_LIMIT = 1.5
+GENERATORS = {
+    "igi": ["gen_igi_gedcom.py"],
+    "mixed-lf": ["gen_mixed_gedcom.py", "--eol", "lf"],
+    "mixed-cr": ["gen_mixed_gedcom.py", "--eol", "cr"],
+}
 
 
-def timed(cmd, cpu=None, remove=None):
-    """Runs cmd under /usr/bin/time -v (pinned to `cpu` when given), after
-    removing the file `remove`; returns (seconds, user, system, peak RSS in KiB)."""
+def run(cmd, remove=None):
+    """Runs cmd after removing `remove`; returns its seconds. The bench
+    itself is pinned (--cpu), and its children inherit that."""
     if remove and os.path.exists(remove):
         os.unlink(remove)
-    pin = ["taskset", "-c", str(cpu)] if cpu is not None else []
     start = time.perf_counter()
-    done = subprocess.run(pin + ["/usr/bin/time", "-v"] + cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    done = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     elapsed = time.perf_counter() - start
-    err = done.stderr.decode("utf-8", "replace")
     if done.returncode != 0:
-        sys.exit("failed (%d): %s\n%s" % (done.returncode, " ".join(cmd), err))
-    rss = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", err).group(1))
-    user = float(re.search(r"User time \(seconds\): ([0-9.]+)", err).group(1))
-    system = float(re.search(r"System time \(seconds\): ([0-9.]+)", err).group(1))
-    return elapsed, user, system, rss
+        sys.exit("failed (%d): %s" % (done.returncode, " ".join(cmd)))
+    return elapsed
 
 
-def accented(path):
-    """A copy of the file with an acute accent (ANSEL 0xE2, before its letter)
-    on the first two e's and a diaeresis (0xE8) on the first u of every NAME
-    and PLAC value."""
-    copy = path.replace(".ged", "_accented.ged")
-    if not os.path.exists(copy):
-        with open(path, "rb") as src, open(copy, "wb") as out:
-            for line in src:
-                if line.startswith(b"1 NAME") or line.startswith(b"2 PLAC"):
-                    line = line.replace(b"e", b"\xe2e", 2).replace(b"u", b"\xe8u", 1)
-                out.write(line)
-    return copy
+def peak_rss(cmd):
+    """The peak RSS in KiB of one run of cmd, as /usr/bin/time reports it
+    (measured apart from the timed runs)."""
+    report = os.path.join(os.environ.get("TMPDIR", "/tmp"), "kwbench_rss.%d" % os.getpid())
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report] + cmd, check=True, stdout=subprocess.DEVNULL)
+    with open(report) as f:
+        kib = int(f.read().split()[-1])
+    os.unlink(report)
+    return kib
 
 
-def best_of(results):
-    """The fastest run's figures, with the largest peak RSS of all runs."""
-    fastest = min(results, key=lambda r: r[0])
-    return fastest[0], fastest[1], fastest[2], max(r[3] for r in results)
+def run_forked(cmd, remove, on_terminal):
+    """Runs cmd after removing `remove`, with stderr on a pseudo-terminal
+    (the progress bar drawn) or on /dev/null; returns its seconds. Both ways
+    start the program alike, so that the two compare."""
+    if remove and os.path.exists(remove):
+        os.unlink(remove)
+    if on_terminal:
+        master, slave = pty.openpty()
+    else:
+        master, slave = -1, os.open(os.devnull, os.O_WRONLY)
+    try:
+        start = time.perf_counter()
+        pid = os.fork()
+        if pid == 0:
+            if master >= 0:
+                os.close(master)
+            os.dup2(slave, 2)
+            os.execv(cmd[0], cmd)
+        os.close(slave)
+        slave = -1
+        while master >= 0:
+            try:
+                if not os.read(master, 65536):
+                    break
+            except OSError:
+                break
+        _, status = os.waitpid(pid, 0)
+        if os.waitstatus_to_exitcode(status) != 0:
+            sys.exit("failed: %s" % " ".join(cmd))
+        return time.perf_counter() - start
+    finally:
+        if master >= 0:
+            os.close(master)
+        if slave >= 0:
+            os.close(slave)
+
+
+def settings(forms, dates, sources):
+    for form in forms:
+        for date in dates:
+            for source in sources:
+                yield form, date, source
+
+
+def args_of(form, date, source):
+    return ["-q", "-f", form, "-d", str(date)] + (["-s"] if source else [])
+
+
+def label(form, date, source):
+    return "%s -d %d%s" % (form, date, " -s" if source else "")
+
+
+def ratio(rate, floor):
+    return "1/%.1f" % (floor / rate)
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("converter")
-    ap.add_argument("--input", choices=("gedcom", "report"), default="gedcom",
-                    help="GEDCOM files (default) or 132-column text reports")
-    ap.add_argument("--sizes", default="10M,100M")
-    ap.add_argument("--with-1g", action="store_true", help="add a 1 GB file (about 1 GB of disk, a few minutes)")
+    ap.add_argument("--old", help="a second binary (the one before a change), run in the same rounds")
+    ap.add_argument("--sizes", default="100M,1G")
+    ap.add_argument("--shapes", default="igi,mixed-lf,mixed-cr")
+    ap.add_argument("--forms", default="text,comma,dbf")
+    ap.add_argument("--dates", default="0,1,2")
+    ap.add_argument("--sources", default="0,1")
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--cpu", type=int, help="pin every run to this CPU")
-    ap.add_argument("--accented", action="store_true", help="ANSEL accents in every name and place")
-    ap.add_argument("--dir", default=os.path.join(os.environ.get("TMPDIR", "/tmp"), "kwbench"))
-    args = ap.parse_args()
-    sizes = args.sizes.split(",") + (["1G"] if args.with_1g else [])
-    os.makedirs(args.dir, exist_ok=True)
-    out = os.path.join(args.dir, "out")
-    forms = ("text", "comma", "dbf")
-
-    print("%-6s %-6s %9s %9s %10s %7s %7s %10s" % ("size", "form", "seconds", "MB/s", "vs wc -l", "user", "sys",
-                                                   "peak RSS"))
-    rss_by_size = {}
+    ap.add_argument("--progress", action="store_true", help="also time the text form with its bar on a terminal")
+    ap.add_argument("--untimed-old", action="store_true", help="use --old only to compare the outputs")
+    ap.add_argument("--dir", default="/dev/shm/kwbench")
+    ap.add_argument("--markdown", action="store_true")
+    a = ap.parse_args()
+    converter = os.path.abspath(a.converter)
+    old = os.path.abspath(a.old) if a.old else None
+    forms = a.forms.split(",")
+    dates = [int(d) for d in a.dates.split(",")]
+    sources = [int(s) for s in a.sources.split(",")]
+    if a.cpu is not None:
+        os.sched_setaffinity(0, {a.cpu})
+    os.makedirs(a.dir, exist_ok=True)
+    out = os.path.join(a.dir, "out")
     failed = []
-    for size in sizes:
-        kind, generator = {"gedcom": ("ged", "gen_igi_gedcom.py"), "report": ("txt", "gen_igi_report.py")}[args.input]
-        path = os.path.join(args.dir, "igi_%s.%s" % (size, kind))
-        if not os.path.exists(path):
-            subprocess.run(["/usr/bin/python3", os.path.join(HERE, generator), size, path], check=True)
-        if args.accented:
-            path = accented(path)
-        megabytes = os.path.getsize(path) / 1e6
-        with open(path, "rb") as f:
-            while f.read(MIB):
-                pass
-        runs = {name: [] for name in ("wc -l",) + forms + tuple(m[0] for m in MODES)}
-        for _ in range(args.runs):
-            runs["wc -l"].append(timed(["wc", "-l", path], args.cpu))
-            for form in forms:
-                runs[form].append(timed([args.converter, "-q", "-f", form, "-o", out, path], args.cpu, remove=out))
-            for name, _, options in MODES:
-                runs[name].append(timed([args.converter, "-q", *options, "-o", out, path], args.cpu, remove=out))
-        wc_seconds, wc_user, wc_sys, wc_rss = best_of(runs["wc -l"])
-        wc_rate = megabytes / wc_seconds
-        print("%-6s %-6s %9.3f %9.1f %10s %7.2f %7.2f %6.2f MiB" % (size, "wc -l", wc_seconds, wc_rate, "1", wc_user,
-                                                                    wc_sys, wc_rss / 1024))
-        for form in forms:
-            seconds, user, system, rss = best_of(runs[form])
-            rate = megabytes / seconds
-            ratio = rate / wc_rate
-            rss_by_size.setdefault(size, []).append(rss)
-            print("%-6s %-6s %9.3f %9.1f %10s %7.2f %7.2f %6.2f MiB" % (size, form, seconds, rate,
-                                                                        "1/%.1f" % (1 / ratio), user, system,
-                                                                        rss / 1024))
-            if ratio < 1 / 20:
-                failed.append("%s %s: %.1f MB/s is below 1/20 of wc -l" % (size, form, rate))
-            if rss >= 10 * 1024:
-                failed.append("%s %s: peak RSS %.2f MiB is not under 10 MiB" % (size, form, rss / 1024))
-        for name, plain, _ in MODES:
-            seconds, user, system, rss = best_of(runs[name])
-            times = seconds / best_of(runs[plain])[0]
-            print("%-6s %-7s %8.3f %9.1f %10s %7.2f %7.2f %6.2f MiB" % (size, name, seconds, megabytes / seconds,
-                                                                        "x%.2f %s" % (times, plain), user, system,
-                                                                        rss / 1024))
-            if times > MODE_LIMIT:
-                failed.append("%s %s: %.2f times the time of %s" % (size, name, times, plain))
-        if os.path.exists(out):
-            os.unlink(out)
-    small, large = sizes[0], sizes[-1]
-    for i, form in enumerate(forms):
-        spread = abs(rss_by_size[large][i] - rss_by_size[small][i]) / 1024
-        print("peak RSS %s vs %s, %s: %+.2f MiB" % (small, large, form, spread))
-        if spread > 1:
-            failed.append("%s: peak RSS differs by %.2f MiB between %s and %s" % (form, spread, small, large))
+    rows = []  # (shape, size, setting, seconds, MB/s, vs wc, vs cat, rss, old vs wc)
+    floors = []  # (shape, size, wc MB/s, cat MB/s)
+    rss_seen = {}
+
+    for shape in a.shapes.split(","):
+        for size in a.sizes.split(","):
+            path = os.path.join(a.dir, "%s_%s.ged" % (shape, size))
+            if not os.path.exists(path):
+                gen = GENERATORS[shape]
+                subprocess.run(["/usr/bin/python3", os.path.join(HERE, gen[0]), size, path] + gen[1:], check=True)
+            megabytes = os.path.getsize(path) / 1e6
+            with open(path, "rb") as f:
+                while f.read(MIB):
+                    pass
+            cases = list(settings(forms, dates, sources))
+            times = {k: [] for k in ["wc", "cat"] + [("new",) + c for c in cases] + [("old",) + c for c in cases]}
+            rss = {}  # peak RSS in KiB per setting
+            bar = {"bar": [], "quiet": []}
+            for c in cases:
+                # The peak RSS, and with --old byte for byte the same output,
+                # once per setting.
+                if os.path.exists(out):
+                    os.unlink(out)
+                rss[c] = peak_rss([converter] + args_of(*c) + ["-o", out, path])
+                if old:
+                    subprocess.run([old] + args_of(*c) + ["-o", out + ".old", path], check=True)
+                    if subprocess.run(["cmp", "-s", out, out + ".old"]).returncode != 0:
+                        failed.append("%s %s %s: output differs from the old binary's" % (shape, size, label(*c)))
+                    os.unlink(out + ".old")
+            for _ in range(a.runs):
+                times["wc"].append(run(["wc", "-l", path]))
+                times["cat"].append(run(["cat", path]))
+                for c in cases:
+                    for who, binary in (("new", converter), ("old", None if a.untimed_old else old)):
+                        if binary is None:
+                            continue
+                        times[(who,) + c].append(run([binary] + args_of(*c) + ["-o", out, path], remove=out))
+                if a.progress:
+                    # In turns first and second: freeing the previous
+                    # output's pages may spill over into the next run.
+                    pair = [("bar", True), ("quiet", False)]
+                    for key, tty in pair if len(bar["bar"]) % 2 == 0 else reversed(pair):
+                        cmd = [converter] + ([] if tty else ["-q"]) + ["-f", "text", "-o", out, path]
+                        bar[key].append(run_forked(cmd, out, tty))
+            if os.path.exists(out):
+                os.unlink(out)
+            wc_rate = megabytes / statistics.median(times["wc"])
+            cat_rate = megabytes / statistics.median(times["cat"])
+            floors.append((shape, size, wc_rate, cat_rate))
+            for c in cases:
+                seconds = statistics.median(times[("new",) + c])
+                rate = megabytes / seconds
+                old_times = times[("old",) + c]
+                old_ratio = ratio(megabytes / statistics.median(old_times), wc_rate) if old_times else ""
+                rows.append((shape, size, label(*c), seconds, rate, ratio(rate, wc_rate), ratio(rate, cat_rate),
+                             rss[c] / 1024, old_ratio))
+                rss_seen.setdefault(c, []).append(rss[c])
+                if rate < wc_rate / 10:
+                    failed.append("%s %s %s: %.0f MB/s is below 1/10 of wc -l (%.0f MB/s)" %
+                                  (shape, size, label(*c), rate, wc_rate))
+                if rss[c] >= 10 * 1024:
+                    failed.append("%s %s %s: peak RSS %.2f MiB" % (shape, size, label(*c), rss[c] / 1024))
+            if a.progress:
+                cost = statistics.median(bar["bar"]) / statistics.median(bar["quiet"]) - 1
+                print("%s %s: the progress bar on a terminal costs %+.1f%% over -q" % (shape, size, 100 * cost))
+                if cost >= 0.02:
+                    failed.append("%s %s: the progress bar costs %.1f%%" % (shape, size, 100 * cost))
+
+    for c, values in rss_seen.items():
+        if max(values) - min(values) > 1024:
+            failed.append("%s: peak RSS differs by %.2f MiB between files" % (label(*c), (max(values) - min(values)) / 1024))
+
+    timed_old = bool(old) and not a.untimed_old
+    for shape, size, w, c in floors:
+        print("%s %s: wc -l %.0f MB/s, cat %.0f MB/s" % (shape, size, w, c))
+    print("%-9s %-5s %-14s %8s %8s %9s %9s %9s%s" % ("input", "size", "setting", "seconds", "MB/s", "vs wc -l",
+                                                     "vs cat", "peak RSS", "  before" if timed_old else ""))
+    for r in rows:
+        print("%-9s %-5s %-14s %8.3f %8.1f %9s %9s %5.2f MiB%s" % (r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7],
+                                                                  ("  " + r[8]) if timed_old else ""))
+    if a.markdown:
+        inputs = ["%s %s" % (f[0], f[1]) for f in floors]
+        print()
+        print("| setting | " + " | ".join(inputs) + " |")
+        print("|---" * (len(inputs) + 1) + "|")
+        print("| floors: `wc -l`, `cat` | " + " | ".join("%.0f, %.0f MB/s" % (f[2], f[3]) for f in floors) + " |")
+        cells = {}
+        for r in rows:
+            cells.setdefault(r[2], {})["%s %s" % (r[0], r[1])] = r
+        for setting, by_input in cells.items():
+            print("| %s | " % setting + " | ".join("%s, %s" % (by_input[i][5], by_input[i][6]) for i in inputs) + " |")
+        print("| peak RSS, largest | " + " | ".join(
+            "%.1f MiB" % max(r[7] for r in rows if "%s %s" % (r[0], r[1]) == i) for i in inputs) + " |")
     print("\n".join(["targets met"] if not failed else ["TARGET MISSED: " + f for f in failed]))
     return 1 if failed else 0
 

@@ -55,14 +55,12 @@ void ScreenDisplay::ShowRecordCount(std::int32_t recordCount) {
   std::fill(end, end + 4, ' ');
   screen::PutText(ui_, std::string_view(text, static_cast<std::size_t>(end + 4 - text)), kCountRow, kCountColumn,
                   screen::Attribute(screen::ColourRole::kValue));
-  if (++sinceLook_ >= kRecordsPerLook) {
-    sinceLook_ = 0;
-    ui_.screen.Refresh();
-  }
+  // The writer tells the count every few hundred records and at the end of
+  // each file, so the clock is looked at that often.
+  ui_.screen.Refresh();
 }
 
 void ScreenDisplay::EndFile() {
-  sinceLook_ = 0;
   ui_.screen.Refresh();
 }
 

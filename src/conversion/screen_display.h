@@ -18,9 +18,9 @@ class ScreenDisplay : public input::ConversionDisplay {
   // and the name, row 17 "Writing record :"; the count follows at column 44.
   void BeginFile(bool gedcom, const std::string& displayName) override;
   void ShowBytesRead(std::int64_t bytesRead) override;
-  // The count goes into the screen model with every record; the terminal is
-  // repainted from it at most about 30 times a second, and the clock behind
-  // that limit is only looked at every few hundred records.
+  // The count goes into the screen model each time the writer tells it
+  // (every few hundred records and at the end of each file); the terminal is
+  // repainted from it at most about 30 times a second.
   void ShowRecordCount(std::int32_t recordCount) override;
   // The screen names no line: the box stands over the file being converted.
   void WarnSingleReference(double tagNo, std::int64_t lineNumber) override;
@@ -29,12 +29,8 @@ class ScreenDisplay : public input::ConversionDisplay {
   // The input file has been converted: its last count is shown.
   void EndFile();
 
-  // How many records pass between two looks at the clock.
-  static constexpr int kRecordsPerLook = 256;
-
  private:
   screen::Ui& ui_;
-  int sinceLook_ = 0;
 };
 
 // The number as the warning shows it: whole, no leading blank ("0" for a

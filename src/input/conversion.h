@@ -24,7 +24,9 @@ class ConversionDisplay {
   // part of the file the line reader fetches (64 KiB at a time), not per line.
   virtual void ShowBytesRead(std::int64_t bytesRead) = 0;
   // The running count of records written ("Writing record :" and the count),
-  // told by the entry writer after every record.
+  // told by the entry writer after every 256th record, and with the full
+  // count at the end of every input file and before every warning or
+  // rejection, so that the last count of each file is always shown.
   virtual void ShowRecordCount(std::int32_t recordCount) = 0;
   // "Tag No. r is only referenced once in the GEDCOM file. Results may be
   // inaccurate"; the screen program waits for a key before going on.

@@ -33,6 +33,8 @@ void ConvertInputFile(ConversionContext& context, const std::string& inputPath, 
   } else {
     ReadTextReport(context, input, sink);
   }
+  // The last count of every file is shown, whatever the sink showed before.
+  sink.ShowCount();
 }
 
 }  // namespace kw::input

@@ -27,6 +27,11 @@ class EntrySink {
   // Takes one entry. The sink counts what it keeps and tells the run's
   // display the count. Failures (a full disk) throw RunError.
   virtual void Write(const EntryFields& entry) = 0;
+  // Tells the run's display the count as it stands. A sink may tell its
+  // display the count only now and then while entries come; the readers
+  // call this at the end of every input file and before every warning, so
+  // that the count shown then is the full one.
+  virtual void ShowCount() {}
 };
 
 }  // namespace kw::input

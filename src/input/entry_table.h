@@ -3,9 +3,15 @@
 // text field has a fixed width (text::FixedText).
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "text/fixed_text.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace kw::input {
 
@@ -36,23 +42,31 @@ struct EntryRecord {
   FixedText<20> relative;   // nothing in GEDCOM input fills it
   FixedText<60> source;     // source or note text
 
-  // Every text field to spaces, the numbers to 0.
-  void Blank() {
-    eventType.Blank();
-    familyNo = 0;
-    individualNo = 0;
-    relation.Blank();
-    outputMark.Blank();
-    firstName.Blank();
-    surname.Blank();
-    sex.Blank();
-    date.Blank();
-    place.Blank();
-    relative.Blank();
-    source.Blank();
-  }
+  // Every text field to spaces, the numbers to 0: one copy of a blank
+  // record, not a fill per field.
+  void Blank();
   bool IsDue() const { return outputMark.View()[0] == kOutputDue[0]; }
 };
+
+static_assert(std::is_trivially_copyable_v<EntryRecord>);
+
+// The blank record that every new individual starts from.
+inline const EntryRecord kBlankEntryRecord{};
+
+inline void EntryRecord::Blank() {
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: left to itself the compiler copies the record
+  // with a string instruction, whose start-up costs more than the copy.
+  constexpr std::size_t kWhole = sizeof(EntryRecord) / 16 * 16;
+  auto* to = reinterpret_cast<unsigned char*>(this);
+  const auto* from = reinterpret_cast<const unsigned char*>(&kBlankEntryRecord);
+  for (std::size_t i = 0; i < kWhole; i += 16)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+  if constexpr (kWhole < sizeof(EntryRecord)) std::memcpy(to + kWhole, from + kWhole, sizeof(EntryRecord) - kWhole);
+#else
+  *this = kBlankEntryRecord;
+#endif
+}
 
 // The 20 slots, numbered 1 to 20 and used as a ring.
 struct EntryTable {

@@ -125,6 +125,42 @@ bool PlainCrossReference(std::string_view xref, std::uint64_t& number) {
   return true;
 }
 
+#if defined(__SSE2__)
+// PlainCrossReference for a cross-reference within a line from ReadLine (the
+// 32 bytes after the line's end may be read): the digits of the usual short
+// numbers found and added up without a loop, eight bytes at a time.
+bool PlainCrossReferenceOfLine(std::string_view xref, std::uint64_t& number) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (xref.size() > 2) {
+      const char* const p = xref.data() + 2;
+      const auto left = static_cast<std::size_t>(xref.size() - 2);
+      const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+      const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
+      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(digit)) & 0xFFu;
+      // Digits before the first byte that is none, within the text.
+      std::size_t n = static_cast<std::size_t>(std::countr_zero(~mask));
+      if (n > left) n = left;
+      if (n > 0 && n < 8) {
+        if (n < left && (p[n] == '.' || static_cast<unsigned char>(p[n] - '0') < 10)) return false;
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        // The digits' values, the first the most significant, moved up so
+        // that zeros lead: then pairs, fours and eights are summed.
+        w = (w & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - n));
+        w = (w * 10 + (w >> 8)) & 0x00FF00FF00FF00FFull;
+        w = (w * 100 + (w >> 16)) & 0x0000FFFF0000FFFFull;
+        w = (w * 10000 + (w >> 32)) & 0x00000000FFFFFFFFull;
+        number = w;
+        return true;
+      }
+    }
+  }
+  return PlainCrossReference(xref, number);
+}
+#else
+bool PlainCrossReferenceOfLine(std::string_view xref, std::uint64_t& number) { return PlainCrossReference(xref, number); }
+#endif
+
 // SplitGedcomName for a value that ends a line from ReadLine: the 32 bytes
 // from its start may be read (the line is followed by the read buffer's
 // slack), so a value of up to 32 characters is searched for its slashes in
@@ -165,14 +201,14 @@ void SplitNameOfLine(std::string_view value, std::string_view& givenNames, std::
 // of meeting at one clamped value.
 double CrossReferenceWhole(std::string_view xref) {
   std::uint64_t number;
-  if (PlainCrossReference(xref, number)) return static_cast<double>(number);
+  if (PlainCrossReferenceOfLine(xref, number)) return static_cast<double>(number);
   return std::nearbyint(CrossReferenceNumber(xref));
 }
 
 // CrossReferenceNumber(xref), the usual ones read directly.
 double CrossReferenceValue(std::string_view xref) {
   std::uint64_t number;
-  if (PlainCrossReference(xref, number)) return static_cast<double>(number);
+  if (PlainCrossReferenceOfLine(xref, number)) return static_cast<double>(number);
   return CrossReferenceNumber(xref);
 }
 
@@ -270,6 +306,7 @@ void GedcomReader::Run() {
     const std::string_view line = ReadLine(input_, endOfInput);
     ++lineNo_;
     if (!HandleLine(line)) {
+      sink_.ShowCount();
       context_.display.RejectSource(lineNo_);
       CloseFiles();
       return;
@@ -383,11 +420,20 @@ void GedcomReader::SetRelation(std::string_view tag, std::string_view value) {
   const double r = CrossReferenceWhole(value);
   int k = current_;
   int probes = 1;
-  while (SlotOrBeforeFirst(k).individualNo != r && probes <= 21) {
-    k = EntryTable::PreviousSlot(k);
-    ++probes;
+  if (k == 0) {
+    while (SlotOrBeforeFirst(k).individualNo != r && probes <= 21) {
+      k = EntryTable::PreviousSlot(k);
+      ++probes;
+    }
+  } else {
+    // From a slot the ring never leads back to the record before the first.
+    while (table_.Slot(k).individualNo != r && probes <= 21) {
+      k = k == 1 ? EntryTable::kSlots : k - 1;
+      ++probes;
+    }
   }
   if (probes > 21) {
+    sink_.ShowCount();
     context_.display.WarnSingleReference(r, lineNo_);
     return;
   }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "text/fields.h"
+#include "text/fixed_text.h"
 
 namespace kw::input {
 
@@ -19,9 +20,9 @@ std::string_view FullNameView(const EntryRecord& record, char (&buffer)[kLongest
   // Only the space and the surname are left, and the leading spaces of the
   // whole go.
   if (first.empty()) return text::TrimLeft(last);
-  std::memcpy(buffer, first.data(), first.size());
+  text::CopyShort(buffer, first.data(), first.size());
   buffer[first.size()] = ' ';
-  if (!last.empty()) std::memcpy(buffer + first.size() + 1, last.data(), last.size());
+  text::CopyShort(buffer + first.size() + 1, last.data(), last.size());
   return std::string_view(buffer, first.size() + 1 + last.size());
 }
 

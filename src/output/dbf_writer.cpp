@@ -85,6 +85,7 @@ void WriteDbfHeader(EntryWriter& writer, const platform::Date& today) {
   DbfFieldTable& fields = writer.DbfFields();
   platform::File& output = writer.Output();
   ChooseDbfFields(fields, writer.Settings());
+  writer.PrepareDbfRecords();
   std::array<unsigned char, kHeaderSize> header{};
   header[0] = kDbfTableNoMemo;
   header[1] = static_cast<unsigned char>(today.year % 100);

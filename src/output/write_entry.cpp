@@ -151,11 +151,12 @@ static_assert(kLineLayouts[0][0].length == 252 && kLineLayouts[1][0].length == 2
 static_assert(kLineLayouts[0][1].count == 16 && kLineLayouts[2][0].count == 13);
 static_assert(kLineLayouts[0][0].offset[7] == 121 && kLineLayouts[0][0].offset[9] == 128);  // day, year
 
-// The position of "<ABT" in `date`, compared without regard to case.
+// The position of "<ABT" in `date`, compared without regard to case. Dates
+// are short: a plain loop, no library search.
 std::size_t FindAbout(std::string_view date) {
   constexpr std::string_view kAbout = "<ABT";
-  for (std::size_t i = date.find('<'); i != std::string_view::npos && i + kAbout.size() <= date.size();
-       i = date.find('<', i + 1)) {
+  for (std::size_t i = 0; i + kAbout.size() <= date.size(); ++i) {
+    if (date[i] != '<') continue;
     std::size_t k = 1;
     while (k < kAbout.size() && (date[i + k] == kAbout[k] || date[i + k] == text::ToLowerAscii(kAbout[k]))) ++k;
     if (k == kAbout.size()) return i;
@@ -365,9 +366,19 @@ void WriteCommaLine(platform::File& output, const input::ConversionSettings& set
 // every record after it. Values beyond the last field are dropped and fields
 // without a value are left blank.
 void WriteDbfRecord(platform::File& output, const input::ConversionSettings& settings, const DbfFieldTable& fields,
-                    const EntryFields& e, const PlaceSplit& place, const DateSplit& date) {
+                    const EntryWriter::DbfRecordLayout& layout, const EntryFields& e, const PlaceSplit& place,
+                    const DateSplit& date) {
   const bool withDate = settings.dateForm >= 0 && settings.dateForm <= 2;
   const RecordValues r = CollectValues(settings, e, place, date, /*trimDates=*/false, withDate);
+  const std::size_t values = std::min(r.count, layout.count);
+  if (layout.length != 0) {
+    // The blank record copied whole, then the values over it.
+    char* const record = output.BeginWrite(EntryWriter::DbfRecordLayout::kLongest);
+    std::memcpy(record, layout.blank.data(), EntryWriter::DbfRecordLayout::kLongest);
+    for (std::size_t k = 0; k < values; ++k) CopyBytes(record + layout.offset[k], r.value[k], layout.room[k]);
+    output.EndWrite(layout.length);
+    return;
+  }
   const std::size_t length = static_cast<std::size_t>(DbfRecordLength(fields));
   char* const record = output.BeginWrite(length);
   record[0] = static_cast<char>(kDbfRecordLive);
@@ -407,6 +418,24 @@ DateParts SplitDate(std::string& date, int dateForm) {
           std::string(split.Text())};
 }
 
+void EntryWriter::PrepareDbfRecords() {
+  DbfRecordLayout& layout = dbfLayout_;
+  layout.blank.fill(' ');
+  layout.blank[0] = static_cast<char>(kDbfRecordLive);
+  layout.count = static_cast<std::size_t>(std::max(dbfFields_.count, 0));
+  std::size_t at = 1;
+  for (std::size_t k = 0; k < layout.count; ++k) {
+    const std::size_t width = static_cast<std::size_t>(std::max<int>(dbfFields_.rows[k].fieldWidth, 0));
+    layout.offset[k] = static_cast<std::uint16_t>(std::min(at, layout.blank.size()));
+    layout.room[k] = static_cast<std::uint16_t>(std::min(width, kWidestDbfValue));
+    at += width;
+  }
+  // Records too long for the blank (fields no run chooses) take the general
+  // way, field by field.
+  layout.length = at <= layout.blank.size() ? at : 0;
+  layout.built = true;
+}
+
 void EntryWriter::Write(const EntryFields& entry) {
   PlaceSplit place;
   SplitPlaceInto(entry.place, placeBuffer_, place);
@@ -418,9 +447,15 @@ void EntryWriter::Write(const EntryFields& entry) {
     case input::OutputForm::kCommaDelimited:
       WriteCommaLine(output_, settings_, recordBuffer_, entry, place, date);
       break;
-    case input::OutputForm::kDbf: WriteDbfRecord(output_, settings_, dbfFields_, entry, place, date); break;
+    case input::OutputForm::kDbf:
+      if (!dbfLayout_.built) PrepareDbfRecords();
+      WriteDbfRecord(output_, settings_, dbfFields_, dbfLayout_, entry, place, date);
+      break;
   }
-  display_.ShowRecordCount(recordCount_);
+  if (--untilShown_ == 0) {
+    untilShown_ = kCountStep;
+    display_.ShowRecordCount(recordCount_);
+  }
 }
 
 PlaceViews SplitPlaceViews(std::string_view place, std::string& buffer) {

@@ -1,6 +1,7 @@
 #pragma once
 // The entry writer: one event entry becomes one record of the output file in
 // the run's output form, and is counted.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,7 +16,9 @@ namespace kw::output {
 using input::EntryFields;
 
 // The writer of one run's output file. It owns the record count and tells it
-// to the display after every record.
+// to the display after every kCountStep-th record and whenever ShowCount is
+// called (the end of every input file, before every warning), so the last
+// count of each file is always shown.
 class EntryWriter : public input::EntrySink {
  public:
   EntryWriter(platform::File& output, const input::ConversionSettings& settings, input::ConversionDisplay& display)
@@ -26,13 +29,36 @@ class EntryWriter : public input::EntrySink {
   // record) and shows the count. The values are read where they stand.
   // Write failures throw RunError; the count has then already grown.
   void Write(const EntryFields& entry) override;
+  void ShowCount() override { display_.ShowRecordCount(recordCount_); }
+
+  // Records between two counts told to the display while a file is read.
+  static constexpr std::int32_t kCountStep = 256;
+
+  // Builds the blank DBF record of the fields in DbfFields(); WriteDbfHeader
+  // calls it once they are chosen.
+  void PrepareDbfRecords();
+
+  // The blank DBF record of the run's fields (the deletion flag and spaces)
+  // and where each value goes, cut to what it may hold.
+  struct DbfRecordLayout {
+    static constexpr std::size_t kLongest = 512;  // longer records take the general way
+    std::array<char, kLongest> blank{};
+    std::array<std::uint16_t, DbfFieldTable::kRows> offset{};
+    std::array<std::uint16_t, DbfFieldTable::kRows> room{};  // the width, at most 60
+    std::size_t count = 0;
+    std::size_t length = 0;  // 0: the record is too long for the blank
+    bool built = false;
+  };
 
   platform::File& Output() { return output_; }
   const input::ConversionSettings& Settings() const { return settings_; }
   // Records written in this run.
   std::int32_t RecordCount() const { return recordCount_; }
   // Where a run that goes on from an earlier count starts.
-  void SetRecordCount(std::int32_t count) { recordCount_ = count; }
+  void SetRecordCount(std::int32_t count) {
+    recordCount_ = count;
+    untilShown_ = kCountStep;
+  }
   // The DBF fields of the run, chosen by WriteDbfHeader.
   DbfFieldTable& DbfFields() { return dbfFields_; }
   const DbfFieldTable& DbfFields() const { return dbfFields_; }
@@ -42,7 +68,9 @@ class EntryWriter : public input::EntrySink {
   const input::ConversionSettings& settings_;
   input::ConversionDisplay& display_;
   DbfFieldTable dbfFields_;
+  DbfRecordLayout dbfLayout_;
   std::int32_t recordCount_ = 0;
+  std::int32_t untilShown_ = kCountStep;  // records until the count is shown again
   std::string recordBuffer_;  // scratch line for long comma-delimited records, reused
   std::string placeBuffer_;   // scratch place, reused per record
 };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <ctime>
 
 #include "platform/dos_names.h"
@@ -114,8 +115,45 @@ DosFileSystem::Parsed DosFileSystem::Parse(const std::string& name) const {
   return p;
 }
 
+namespace {
+
+// The names of `chars`, each ended by a NUL byte.
+std::vector<std::string_view> SplitNames(const std::string& chars) {
+  std::vector<std::string_view> names;
+  std::size_t at = 0;
+  while (at < chars.size()) {
+    const std::size_t end = chars.find('\0', at);
+    names.emplace_back(chars.data() + at, end - at);
+    at = end + 1;
+  }
+  return names;
+}
+
+}  // namespace
+
+DosListing::DosListing(std::string names) : chars_(std::move(names)), hosts_(SplitNames(chars_)), namer_(hosts_) {}
+
+void DosListing::Sort(std::size_t i) {
+  if (i < sorted_) return;
+  // The next part: at least twice what is sorted so far, so that the whole
+  // directory, if asked for, costs about one sort.
+  const std::size_t n = hosts_.size();
+  const std::size_t upTo = std::min(n, std::max({i + 1, 2 * sorted_, std::size_t{2048}}));
+  const auto first = hosts_.begin() + static_cast<std::ptrdiff_t>(sorted_);
+  const auto last = hosts_.begin() + static_cast<std::ptrdiff_t>(upTo);
+  if (upTo < n) std::nth_element(first, last, hosts_.end());
+  std::sort(first, last);
+  sorted_ = upTo;
+}
+
+const std::string& DosListing::DosName(std::size_t i) {
+  Sort(i);
+  while (dos_.size() <= i) dos_.push_back(namer_.Next(hosts_[dos_.size()]));
+  return dos_[i];
+}
+
 DosFileSystem::Listing DosFileSystem::ListDirectory(const std::string& hostDir, bool* readable) {
-  const auto kEmpty = [] { return std::make_shared<const std::vector<DosDirEntry>>(); };
+  const auto kEmpty = [] { return std::make_shared<DosListing>(std::string{}); };
   if (readable != nullptr) *readable = false;
   const int fd = ::open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return kEmpty();
@@ -145,21 +183,19 @@ DosFileSystem::Listing DosFileSystem::ListDirectory(const std::string& hostDir, 
     return kEmpty();
   }
   if (readable != nullptr) *readable = true;
-  std::vector<std::string> names;
-  while (names.size() < kMaxDirectoryNames) {
+  // The names one after another, each ended by its NUL byte.
+  std::string names;
+  names.reserve(64 * 1024);
+  for (std::size_t count = 0; count < kMaxDirectoryNames;) {
     errno = 0;
     const dirent* e = ::readdir(d);
     if (e == nullptr) break;
     if (e->d_name[0] == '.') continue;  // ".", ".." and hidden files
-    names.emplace_back(e->d_name);
+    names.append(e->d_name, std::strlen(e->d_name) + 1);
+    ++count;
   }
   ::closedir(d);
-  std::vector<std::string> dos = BuildDosNames(names);
-  auto out = std::make_shared<std::vector<DosDirEntry>>();
-  out->reserve(names.size());
-  for (std::size_t i = 0; i < names.size(); ++i)
-    if (!dos[i].empty()) out->push_back({std::move(names[i]), std::move(dos[i])});
-  id.entries = std::move(out);
+  id.entries = std::make_shared<DosListing>(std::move(names));
   // A change made within the time stamp's resolution after this listing
   // might leave the directory's time as it is: keep the listing for reuse
   // only when the directory last changed well before it was read.
@@ -181,8 +217,8 @@ std::string DosFileSystem::ResolveComponent(const std::string& hostDir, const st
   const std::string direct = Join(hostDir, normalized);
   if (::lstat(direct.c_str(), &st) == 0) return direct;
   const Listing listing = ListDirectory(hostDir);
-  for (const DosDirEntry& e : *listing)
-    if (e.dosName == normalized) return Join(hostDir, e.hostName);
+  for (std::size_t i = 0; i < listing->Size(); ++i)
+    if (listing->DosName(i) == normalized) return Join(hostDir, std::string(listing->HostName(i)));
   return {};
 }
 
@@ -326,15 +362,18 @@ int DosDirectorySearch::FindNext(DosTransferArea& area) {
 
 bool DosDirectorySearch::Deliver(DosTransferArea& area) {
   if (dirFd_ < 0) return false;
-  while (entries_ && next_ < entries_->size()) {
-    const DosDirEntry& e = (*entries_)[next_++];
-    if (!MatchDosWildcard(pattern_, e.dosName)) continue;
+  while (entries_ && next_ < entries_->Size()) {
+    const std::size_t k = next_++;
+    const std::string& dosName = entries_->DosName(k);
+    if (!MatchDosWildcard(pattern_, dosName)) continue;
+    // Followed by its NUL byte.
+    const char* const hostName = entries_->HostName(k).data();
     struct stat st {};
-    if (::fstatat(dirFd_, e.hostName.c_str(), &st, 0) != 0) continue;  // vanished, or a link to nothing
+    if (::fstatat(dirFd_, hostName, &st, 0) != 0) continue;  // vanished, or a link to nothing
     int attribute;
     if (S_ISREG(st.st_mode)) {
       attribute = dosattr::kArchive;
-      if (::faccessat(dirFd_, e.hostName.c_str(), W_OK, 0) != 0) attribute |= dosattr::kReadOnly;
+      if (::faccessat(dirFd_, hostName, W_OK, 0) != 0) attribute |= dosattr::kReadOnly;
     } else if (S_ISDIR(st.st_mode) && (attributeMask_ & dosattr::kDirectory) != 0) {
       attribute = dosattr::kDirectory;
     } else {
@@ -347,8 +386,8 @@ bool DosDirectorySearch::Deliver(DosTransferArea& area) {
     PutLe16(area, 24, stamp.date);
     const std::uint64_t size = std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), 0xFFFFFFFFull);
     for (int i = 0; i < 4; ++i) area[26 + i] = static_cast<std::uint8_t>((size >> (8 * i)) & 0xFF);
-    const std::size_t len = std::min<std::size_t>(e.dosName.size(), 12);
-    std::copy_n(e.dosName.begin(), len, area.begin() + 30);
+    const std::size_t len = std::min<std::size_t>(dosName.size(), 12);
+    std::copy_n(dosName.begin(), len, area.begin() + 30);
     area[30 + len] = 0;
     return true;
   }

@@ -10,8 +10,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/dos_names.h"
 #include "platform/file.h"
 
 namespace kw::platform {
@@ -45,10 +47,34 @@ struct DosStamp {
 };
 DosStamp DosStampFromTime(std::int64_t unixSeconds);
 
-// One entry of a directory in the DOS view.
-struct DosDirEntry {
-  std::string hostName;
-  std::string dosName;
+// The entries of one host directory in the DOS view, in the byte order of
+// their host names. Their DOS names are made as they are asked for, in that
+// order, so a search that stops after the first thousand names costs a
+// thousand names, not the whole directory; each is the name it would have
+// if all were made at once (dos_names.h).
+class DosListing {
+ public:
+  // `names`: the directory's names, each followed by a NUL byte, none
+  // beginning with a dot.
+  explicit DosListing(std::string names);
+  std::size_t Size() const { return hosts_.size(); }
+  // The i-th name in byte order (followed by a NUL byte where it stands).
+  std::string_view HostName(std::size_t i) {
+    Sort(i);
+    return hosts_[i];
+  }
+  const std::string& DosName(std::size_t i);
+
+ private:
+  // Puts the names up to the i-th in their places: the names are sorted a
+  // part at a time, from the front, as far as they are asked for.
+  void Sort(std::size_t i);
+
+  std::string chars_;  // the names, NUL after each
+  std::vector<std::string_view> hosts_;
+  std::size_t sorted_ = 0;  // hosts_[0, sorted_) are the first names in byte order, in order
+  std::vector<std::string> dos_;  // the names made so far, for hosts_[0, dos_.size())
+  DosNamer namer_;
 };
 
 class DosFileSystem;
@@ -77,7 +103,7 @@ class DosDirectorySearch {
   std::string hostDir_;
   std::string pattern_;
   int attributeMask_ = 0;
-  std::shared_ptr<const std::vector<DosDirEntry>> entries_;
+  std::shared_ptr<DosListing> entries_;
   std::size_t next_ = 0;
   int dirFd_ = -1;  // the directory searched, for the per-entry look-ups
 };
@@ -109,11 +135,11 @@ class DosFileSystem : public FileSystem {
   // Resolution. ResolveDirectory gives the host path of the directory named
   // by `dosDir` (drive and components, possibly empty), or an empty text.
   std::string ResolveDirectory(const std::string& dosDir);
-  // The entries of a host directory with their DOS names, in the order the
-  // host lists them (at most kMaxDirectoryNames are read). The last listing
-  // is kept and used again while the directory stays unchanged, so opening
-  // many files of one large directory reads it once.
-  using Listing = std::shared_ptr<const std::vector<DosDirEntry>>;
+  // The entries of a host directory with their DOS names, in the byte order
+  // of their host names (at most kMaxDirectoryNames are read). The last
+  // listing is kept and used again while the directory stays unchanged, so
+  // opening many files of one large directory reads it once.
+  using Listing = std::shared_ptr<DosListing>;
   Listing ListDirectory(const std::string& hostDir, bool* readable = nullptr);
 
   const std::string& HostRoot() const { return root_; }

@@ -122,54 +122,51 @@ bool MatchDosWildcard(std::string_view pattern, std::string_view dosName) {
   return true;
 }
 
+void DosNamer::Reserve(std::string_view hostName) {
+  if (hostName.find('~') == std::string_view::npos || hostName.empty() || hostName[0] == '.') return;
+  if (IsValidDosName(hostName)) reserved_.insert(ToUpper(hostName));
+}
+
+std::string DosNamer::Next(std::string_view h) {
+  // A valid name is its own DOS name, unless a byte-smaller spelling of it
+  // (the all-capitals one, if present) came first.
+  if (IsValidDosName(h)) {
+    std::string up = ToUpper(h);
+    if (valid_.insert(up).second) return up;
+  }
+  // Aliases, numbered per basis from where the last one of that basis
+  // ended; every alias holds a "~", so only valid names with one can be in
+  // its way.
+  const auto lastDot = h.rfind('.');
+  const std::string_view stemPart = lastDot == std::string_view::npos ? h : h.substr(0, lastDot);
+  const std::string_view extPart = lastDot == std::string_view::npos ? std::string_view{} : h.substr(lastDot + 1);
+  std::string stem = AliasChars(stemPart, 6);
+  if (stem.empty()) stem.assign(1, '_');
+  const std::string ext = AliasChars(extPart, 3);
+  unsigned& number = nextNumber_.try_emplace(stem + "." + ext, 1).first->second;
+  for (;; ++number) {
+    const std::size_t keep = std::min<std::size_t>(stem.size(), 7 - Digits(number));
+    std::string alias = stem.substr(0, keep) + "~" + std::to_string(number);
+    if (!ext.empty()) alias += "." + ext;
+    if (reserved_.count(alias) == 0 && aliases_.insert(alias).second) {
+      ++number;
+      return alias;
+    }
+  }
+}
+
 std::vector<std::string> BuildDosNames(const std::vector<std::string>& hostNames) {
   const std::size_t n = hostNames.size();
   std::vector<std::string> dos(n);
-  std::unordered_set<std::string> taken;
-  taken.reserve(n * 2);
-
-  // Valid names, the byte-smallest spelling of each first.
   std::vector<std::size_t> order(n);
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(),
             [&](std::size_t a, std::size_t b) { return hostNames[a] < hostNames[b]; });
-  std::vector<std::size_t> needAlias;
+  DosNamer namer(hostNames);
   for (std::size_t i : order) {
     const std::string& h = hostNames[i];
     if (h.empty() || h[0] == '.') continue;
-    if (IsValidDosName(h)) {
-      std::string up = ToUpper(h);
-      if (taken.insert(up).second) {
-        dos[i] = std::move(up);
-        continue;
-      }
-    }
-    needAlias.push_back(i);  // already in byte order
-  }
-
-  // Aliases, numbered per basis from where the last one of that basis ended.
-  std::unordered_map<std::string, unsigned> nextNumber;
-  for (std::size_t i : needAlias) {
-    const std::string& h = hostNames[i];
-    const auto lastDot = h.rfind('.');
-    const std::string_view whole(h);
-    const std::string_view stemPart = lastDot == std::string::npos ? whole : whole.substr(0, lastDot);
-    const std::string_view extPart = lastDot == std::string::npos ? std::string_view{} : whole.substr(lastDot + 1);
-    std::string stem = AliasChars(stemPart, 6);
-    if (stem.empty()) stem.assign(1, '_');
-    const std::string ext = AliasChars(extPart, 3);
-    const std::string basis = stem + "." + ext;
-    unsigned& number = nextNumber.try_emplace(basis, 1).first->second;
-    for (;; ++number) {
-      const std::size_t keep = std::min<std::size_t>(stem.size(), 7 - Digits(number));
-      std::string alias = stem.substr(0, keep) + "~" + std::to_string(number);
-      if (!ext.empty()) alias += "." + ext;
-      if (taken.insert(alias).second) {
-        dos[i] = std::move(alias);
-        ++number;
-        break;
-      }
-    }
+    dos[i] = namer.Next(h);
   }
   return dos;
 }

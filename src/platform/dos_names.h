@@ -4,6 +4,8 @@
 // matching. Pure functions; the file system side is in dos_fs.h.
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace kw::platform {
@@ -42,5 +44,29 @@ bool MatchDosWildcard(std::string_view pattern, std::string_view dosName);
 // contents always give the same aliases. Names beginning with a dot get an
 // empty DOS name (they are hidden and take no part).
 std::vector<std::string> BuildDosNames(const std::vector<std::string>& hostNames);
+
+// The same names given one by one, in the byte order of the host names, so
+// that a directory's first names cost no more than themselves however large
+// it is: the n-th name asked for is the one BuildDosNames gives that host
+// name among all of the directory's names. Made with every name of the
+// directory (only valid names holding a "~" are looked at, since only they
+// can take an alias's place); Next is then called with the names in byte
+// order, none beginning with a dot.
+class DosNamer {
+ public:
+  template <typename Names>
+  explicit DosNamer(const Names& allHostNames) {
+    for (const auto& h : allHostNames) Reserve(h);
+  }
+  std::string Next(std::string_view hostName);
+
+ private:
+  void Reserve(std::string_view hostName);
+
+  std::unordered_set<std::string> reserved_;   // valid names with a "~", in capitals
+  std::unordered_set<std::string> valid_;      // valid names given so far, in capitals
+  std::unordered_set<std::string> aliases_;    // aliases given so far
+  std::unordered_map<std::string, unsigned> nextNumber_;  // per alias basis
+};
 
 }  // namespace kw::platform

@@ -39,7 +39,7 @@ File File::Open(const std::string& hostPath, Mode mode) {
 }
 
 File::File(int fd, std::string path, Mode mode)
-    : fd_(fd), path_(std::move(path)), mode_(mode), buffer_(kBufferSize) {}
+    : fd_(fd), path_(std::move(path)), mode_(mode), buffer_(kBufferSize), writable_(mode != Mode::kRead) {}
 
 File::File(File&& other) noexcept { *this = std::move(other); }
 
@@ -59,6 +59,7 @@ File& File::operator=(File&& other) noexcept {
     filePos_ = std::exchange(other.filePos_, 0);
     spill_ = std::move(other.spill_);
     spilled_ = std::exchange(other.spilled_, false);
+    writable_ = std::exchange(other.writable_, false);
   }
   return *this;
 }
@@ -158,7 +159,7 @@ void File::Write(const void* data, std::size_t n) {
   }
 }
 
-char* File::BeginWrite(std::size_t n) {
+char* File::BeginWriteSlow(std::size_t n) {
   if (fd_ < 0) throw RunError(errcode::kDeviceIoError, "write to a closed file");
   if (mode_ == Mode::kRead) throw RunError(errcode::kPermissionDenied, path_ + ": opened for reading");
   if (n > buffer_.size()) throw RunError(errcode::kIllegalFunctionCall, "write larger than the file buffer");
@@ -201,10 +202,12 @@ void File::Close() {
     FlushWrites();
   } catch (...) {
     fd_ = -1;
+    writable_ = false;
     ::close(fd);
     throw;
   }
   fd_ = -1;
+  writable_ = false;
   if (::close(fd) < 0 && errno != EINTR) ThrowErrno(errno, path_);
 }
 

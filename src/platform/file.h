@@ -44,7 +44,14 @@ class File {
   // that the bytes are copied once; otherwise beside it, and EndWrite copies
   // them, so that the file is still written in whole buffers. Throws as
   // Write does.
-  char* BeginWrite(std::size_t n);
+  char* BeginWrite(std::size_t n) {
+    // The usual case in line: a file being written with room left.
+    if (writable_ && readPos_ == readEnd_ && buffer_.size() - writeLen_ >= n) {
+      spilled_ = false;
+      return reinterpret_cast<char*>(buffer_.data()) + writeLen_;
+    }
+    return BeginWriteSlow(n);
+  }
   void EndWrite(std::size_t m) {
     if (spilled_) {
       EndSpilledWrite(m);
@@ -66,6 +73,7 @@ class File {
   void FlushWrites();
   void DropReadAhead();
   void EndSpilledWrite(std::size_t m);
+  char* BeginWriteSlow(std::size_t n);
 
   int fd_ = -1;
   std::string path_;
@@ -77,6 +85,7 @@ class File {
   std::uint64_t filePos_ = 0; // position of the descriptor
   std::vector<unsigned char> spill_;  // BeginWrite's room when the buffer is short of it
   bool spilled_ = false;              // the room given out is in spill_
+  bool writable_ = false;             // open, and not for reading only
 };
 
 // Names of files as the program knows them, resolved to host files. The

@@ -165,6 +165,8 @@ int RunProgram(AppState& s, std::string_view commandTail) {
       },
       [&] { DrawTitleScreen(s); },
       [&] { screen::ShowStatusLine(s.ui, "hit any key"); },
+      // The title screen is on the terminal while a large folder is read.
+      [&] { s.ui.screen.PresentNow(); },
       [&] { s.entryTable = std::make_unique<input::EntryTable>(); },
       [&] { ApplyCommandLine(s, commandTail); },
       [&] { ScanInputDirectory(s); },

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "conversion_fixture.h"
@@ -476,6 +477,12 @@ TEST_F(ConversionTest, AFileCutShortDuringTheRunIsAReadError) {
   const auto path = dir.Write("CUT.GED", gedcom);
   CuttingPresenter presenter(path, 100000);
   fake.screen.SetPresenter(&presenter);
+  // The screen is repainted at most once a frame; the start-up's own repaint
+  // is then long enough ago that the run's first one is due at once.
+  files.onOpen = [](const std::string& name, platform::File::Mode) -> std::optional<platform::File> {
+    if (name.rfind("CUT", 0) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    return std::nullopt;
+  };
   Stage({"x", "t", "f", "OUT.TXT", kEnter});
   Stage({"x"});
   EXPECT_EQ(Run(), -1);

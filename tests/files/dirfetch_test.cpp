@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "files/scan.h"
 #include "files_fixture.h"
+#include "platform/dos_names.h"
 #include "support/screen_picture.h"
 
 namespace kw::files {
@@ -104,6 +107,47 @@ TEST(Dirfetch, ExactlyTheTableSize) {
   got = DIRFETCH(f.dos, "*", std::string(1, '\0'), *table);
   EXPECT_EQ(got.count, 1001);
   EXPECT_EQ(got.status, kFetchDone);
+}
+
+TEST(Dirfetch, AFullTableHoldsTheFirstNamesInByteOrder) {
+  test::DosFakes f;
+  // Short names, long names needing aliases, a valid name in an alias's
+  // place and two spellings of one name, in no particular order.
+  std::vector<std::string> hosts;
+  for (int i = 0; i < 1'010; ++i) {
+    switch (i % 4) {
+      case 0: hosts.push_back("F" + std::to_string(7919 * i % 1'010) + ".GED"); break;
+      case 1: hosts.push_back("family tree " + std::to_string(i) + ".ged"); break;
+      case 2: hosts.push_back("b" + std::to_string(i)); break;
+      default: hosts.push_back("Zeta " + std::to_string(i) + ".txt"); break;
+    }
+  }
+  hosts.push_back("FAMILY~1.GED");
+  hosts.push_back("readme.txt");
+  hosts.push_back("README.TXT");
+  for (const std::string& h : hosts) {
+    std::FILE* file = std::fopen((f.folder.path() / h).c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+  }
+  // What the whole directory's names are, taken in byte order of the host
+  // names: the table holds the first 1,001 of them in that order.
+  const std::vector<std::string> dos = platform::BuildDosNames(hosts);
+  std::vector<std::size_t> order(hosts.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return hosts[a] < hosts[b]; });
+
+  auto table = std::make_unique<FileTable>();
+  const FetchResult got = DIRFETCH(f.dos, "*.*", std::string(1, '\0'), *table);
+  ASSERT_EQ(got.count, 1001);
+  EXPECT_EQ(got.status, kFetchTableFull);
+  for (int i = 1; i <= got.count; ++i)
+    ASSERT_EQ((*table)[i].name, StoredName(dos[order[static_cast<std::size_t>(i - 1)]])) << i;
+  // The all-capitals spelling keeps the name; the valid FAMILY~1.GED keeps
+  // its own, so no alias takes it.
+  EXPECT_EQ(StoredName(dos[hosts.size() - 1]), "README  .TXT");
+  EXPECT_EQ(StoredName(dos[hosts.size() - 2]), "README~1.TXT");
+  EXPECT_EQ(dos[hosts.size() - 3], "FAMILY~1.GED");
 }
 
 TEST(Dirfetch, HugeDirectoryListsTheFirstEntries) {

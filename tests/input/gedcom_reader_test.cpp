@@ -383,3 +383,46 @@ TEST(ConvertInputFileTest, BytesReadAreShownPerWindow) {
 
 }  // namespace
 }  // namespace kw::input
+
+namespace kw::input {
+namespace {
+
+// The numbers of cross-references as the reader takes them, the usual short
+// ones and those read the long way alike: a family record finds the child
+// it names when the two numbers are the same, and warns otherwise.
+TEST(GedcomReaderTest, CrossReferenceNumbersOfEveryLength) {
+  struct Case {
+    const char* individual;
+    const char* named;
+    const char* warned;  // empty when the child is found
+  };
+  const Case cases[] = {
+      {"@I7@", "@I7@", ""},
+      {"@I7@", "@I0007@", ""},
+      {"@I1234567@", "@I1234567@", ""},
+      {"@I12345678@", "@I12345678@", ""},
+      {"@I123456789012@", "@I123456789012@", ""},
+      {"@I12@", "@I12.0@", ""},
+      {"@I12@", "@I 12@", ""},
+      {"@I12@", "@I13@", "warn 13"},
+      {"@I12@", "@I120@", "warn 120"},
+      {"@I12@", "@I12.5@", ""},  // rounded half to even
+      {"@I12@", "@I13.5@", "warn 14"},
+      {"@I-4@", "@I-4@", ""},
+      {"@I@", "@X@", ""},  // both 0
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    h.dir.Write("X.GED", std::string("0 HEAD\r\n1 SOUR IGI\r\n0 ") + c.individual +
+                             " INDI\r\n1 NAME Ann /LEE/\r\n1 BIRT\r\n1 FAMC @F1@\r\n0 @F1@ FAM\r\n1 CHIL " + c.named +
+                             "\r\n0 TRLR\r\n");
+    h.ConvertScratch("X.GED");
+    Events expected{"begin GEDCOM X.GED"};
+    if (*c.warned != '\0') expected.push_back(c.warned);
+    EXPECT_EQ(h.display.events, expected) << c.individual << " " << c.named;
+    EXPECT_EQ(h.sink.entries.size(), 1u) << c.individual;
+  }
+}
+
+}  // namespace
+}  // namespace kw::input

@@ -23,6 +23,29 @@ const char* const kBannerPicture[] = {
     "║   ║ ═╩═ ║  ╚╝ ╚══╩══╝ ╚═══ ║      ║  ",
 };
 
+// What the terminal was given to show, and what the file table held then.
+struct RecordingPresenter : platform::Presenter {
+  explicit RecordingPresenter(const AppState& s) : state(s) {}
+  void Present(const platform::Screen& screen) override {
+    shown.push_back(TextRow(screen, 16, 18, 59));
+    filesThen.push_back(state.fileList.fileCount);
+  }
+  const AppState& state;
+  std::vector<std::string> shown;
+  std::vector<int> filesThen;
+};
+
+TEST_F(ScenarioTest, TheTitleScreenIsShownBeforeTheFolderIsRead) {
+  MakeFiles(3);
+  RecordingPresenter presenter(state);
+  fake.screen.SetPresenter(&presenter);
+  EXPECT_EQ(Run(), -1);
+  fake.screen.SetPresenter(nullptr);
+  ASSERT_FALSE(presenter.shown.empty());
+  EXPECT_EQ(presenter.shown[0], "International Genealogical Index on CD-ROM");
+  EXPECT_EQ(presenter.filesThen[0], 0) << "shown before the scan";
+}
+
 TEST_F(ScenarioTest, TitleScreen) {
   MakeFiles(3);
   EXPECT_EQ(Run(), -1);  // stops at the "hit any key" wait
