@@ -16,14 +16,14 @@ the default shapes). With --accented the names and places of the `igi` file
 get ANSEL accents (an acute on the first two e's, a diaeresis on the first u
 of every NAME and PLAC value), the worst case for --utf8, which passes plain
 ASCII values through; it is shown as `igi+acc`. The other shapes are not
-ANSEL files and stay as they are. The file is
-read once so that it is cached. Then, round after round (RUNS rounds), the
+ANSEL files and stay as they are. The file is read once so that it is
+cached. Then, round after round (RUNS rounds), the
 floors `wc -l FILE` and `cat FILE > /dev/null` and every setting of the
 converter (each output form, date form and source option, `-q`, and each
 form again in the modes for modern readers that apply to it: `utf8` is
 --utf8 on text and comma, `csv` is --csv, `csv-utf8` is --csv --utf8) run
-once each, interleaved, so that a machine busy with other work slows all of them
-alike; with --old the same settings of a second binary run in the same
+once each, interleaved, so that a machine busy with other work slows all of
+them alike; with --old the same settings of a second binary run in the same
 rounds (with --untimed-old it is only used for the byte comparison). With
 --cpu every run is pinned to that CPU. The output of the
 previous run is removed before each run, untimed. The peak RSS of each
@@ -36,8 +36,9 @@ run ("1/8.3": at 1/8.3 of the floor's speed; the smaller the divisor the
 better), with the
 largest peak RSS of its runs; a setting in a mode for modern readers also
 gets its time as a multiple of its plain form's (the same form, date form
-and source option without the mode) on the same file ("x1.20"). With --old the outputs of both binaries are
-compared byte for byte once per setting, and the table gets the old ratio.
+and source option without the mode) on the same file ("x1.20"). With --old
+the outputs of both binaries are compared byte for byte once per setting,
+and the table gets the old ratio.
 With --progress, the text form also runs with its progress bar on a
 pseudo-terminal, and its cost over -q is printed.
 
@@ -47,7 +48,8 @@ its plain form; the peak RSS of every setting under 10 MiB and within 1 MiB
 from the smallest to the largest file of a shape; the bar under 2% more than
 -q. The exit status is 1 when one is missed. --markdown also
 prints the table in the form the README shows: a row per setting, a column
-per input, each cell the ratio to `wc -l` and to `cat`.
+per input, each cell the ratio to `wc -l` and to `cat` (and for a mode its
+multiple of the plain form's time).
 """
 import argparse
 import os
@@ -60,8 +62,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 MIB = 1 << 20
 # Per shape: the generator and its options, the file's extension, and the
-# least ratio to `wc -l` of every plain setting (1/20 on a text report, whose
-# wide lines are mostly blanks).
+# least ratio to `wc -l` of every plain setting.
 SHAPES = {
     "igi": (["gen_igi_gedcom.py"], "ged", 10),
     "mixed-lf": (["gen_mixed_gedcom.py", "--eol", "lf"], "ged", 10),
@@ -313,8 +314,8 @@ def main():
         for r in rows:
             cells.setdefault(r[2], {})["%s %s" % (r[0], r[1])] = r
         for setting, by_input in cells.items():
-            print("| %s | " % setting + " | ".join(", ".join(x for x in (by_input[i][5], by_input[i][6], by_input[i][9]) if x)
-                                                  for i in inputs) + " |")
+            cell = [", ".join(x for x in (by_input[i][5], by_input[i][6], by_input[i][9]) if x) for i in inputs]
+            print("| %s | " % setting + " | ".join(cell) + " |")
         print("| peak RSS, largest | " + " | ".join(
             "%.1f MiB" % max(r[7] for r in rows if "%s %s" % (r[0], r[1]) == i) for i in inputs) + " |")
     print("\n".join(["targets met"] if not failed else ["TARGET MISSED: " + f for f in failed]))
