@@ -3,18 +3,27 @@
 
     convert_bench.py KINWEFT_CONVERT [--old OLD_CONVERT] [--sizes 100M,1G]
                      [--shapes igi,mixed-lf,mixed-cr] [--forms text,comma,dbf]
-                     [--dates 0,1,2] [--sources 0,1] [--runs 5] [--cpu N]
-                     [--progress] [--untimed-old] [--dir DIR] [--markdown]
+                     [--modes utf8,csv,csv-utf8] [--dates 0,1,2] [--sources 0,1]
+                     [--runs 5] [--cpu N] [--accented] [--progress]
+                     [--untimed-old] [--dir DIR] [--markdown]
 
 For each shape and size an input file is generated once in DIR (default
 /dev/shm/kwbench, a tmpfs, so that neither the input nor the output waits
 for a disk): `igi` by bench/gen_igi_gedcom.py (CR LF), `mixed-lf` and
-`mixed-cr` by bench/gen_mixed_gedcom.py (LF alone, CR alone). The file is
-read once so that it is cached. Then, round after round (RUNS rounds), the
+`mixed-cr` by bench/gen_mixed_gedcom.py (LF alone, CR alone), `report`, an
+IGI 132-column text report, by bench/gen_igi_report.py (CR LF; not among
+the default shapes). With --accented the names and places of the `igi` file
+get ANSEL accents (an acute on the first two e's, a diaeresis on the first u
+of every NAME and PLAC value), the worst case for --utf8, which passes plain
+ASCII values through; it is shown as `igi+acc`. The other shapes are not
+ANSEL files and stay as they are. The file is read once so that it is
+cached. Then, round after round (RUNS rounds), the
 floors `wc -l FILE` and `cat FILE > /dev/null` and every setting of the
-converter (each output form, date form and source option, `-q`) run once
-each, interleaved, so that a machine busy with other work slows all of them
-alike; with --old the same settings of a second binary run in the same
+converter (each output form, date form and source option, `-q`, and each
+form again in the modes for modern readers that apply to it: `utf8` is
+--utf8 on text and comma, `csv` is --csv, `csv-utf8` is --csv --utf8) run
+once each, interleaved, so that a machine busy with other work slows all of
+them alike; with --old the same settings of a second binary run in the same
 rounds (with --untimed-old it is only used for the byte comparison). With
 --cpu every run is pinned to that CPU. The output of the
 previous run is removed before each run, untimed. The peak RSS of each
@@ -25,16 +34,22 @@ Each figure is the median of the rounds: seconds, MB/s, and the ratio of the
 converter's throughput to that of `wc -l` and of `cat` measured in the same
 run ("1/8.3": at 1/8.3 of the floor's speed; the smaller the divisor the
 better), with the
-largest peak RSS of its runs. With --old the outputs of both binaries are
-compared byte for byte once per setting, and the table gets the old ratio.
+largest peak RSS of its runs; a setting in a mode for modern readers also
+gets its time as a multiple of its plain form's (the same form, date form
+and source option without the mode) on the same file ("x1.20"). With --old
+the outputs of both binaries are compared byte for byte once per setting,
+and the table gets the old ratio.
 With --progress, the text form also runs with its progress bar on a
 pseudo-terminal, and its cost over -q is printed.
 
-Targets checked: every setting at 1/10 of `wc -l` or better; peak RSS under
-10 MiB and within 1 MiB from the smallest to the largest file; the bar under
-2% more than -q. The exit status is 1 when one is missed. --markdown also
+Targets checked: every plain setting at 1/10 of `wc -l` or better (1/20 on
+a text report); every mode for modern readers at most 1.5 times the time of
+its plain form; the peak RSS of every setting under 10 MiB and within 1 MiB
+from the smallest to the largest file of a shape; the bar under 2% more than
+-q. The exit status is 1 when one is missed. --markdown also
 prints the table in the form the README shows: a row per setting, a column
-per input, each cell the ratio to `wc -l` and to `cat`.
+per input, each cell the ratio to `wc -l` and to `cat` (and for a mode its
+multiple of the plain form's time).
 """
 import argparse
 import os
@@ -46,11 +61,21 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 MIB = 1 << 20
-GENERATORS = {
-    "igi": ["gen_igi_gedcom.py"],
-    "mixed-lf": ["gen_mixed_gedcom.py", "--eol", "lf"],
-    "mixed-cr": ["gen_mixed_gedcom.py", "--eol", "cr"],
+# Per shape: the generator and its options, the file's extension, and the
+# least ratio to `wc -l` of every plain setting.
+SHAPES = {
+    "igi": (["gen_igi_gedcom.py"], "ged", 10),
+    "mixed-lf": (["gen_mixed_gedcom.py", "--eol", "lf"], "ged", 10),
+    "mixed-cr": (["gen_mixed_gedcom.py", "--eol", "cr"], "ged", 10),
+    "report": (["gen_igi_report.py"], "txt", 20),
 }
+# The modes for modern readers: their options and the forms they apply to.
+MODES = {
+    "utf8": (["--utf8"], ("text", "comma")),
+    "csv": (["--csv"], ("comma",)),
+    "csv-utf8": (["--csv", "--utf8"], ("comma",)),
+}
+MODE_LIMIT = 1.5
 
 
 def run(cmd, remove=None):
@@ -114,19 +139,42 @@ def run_forked(cmd, remove, on_terminal):
             os.close(slave)
 
 
-def settings(forms, dates, sources):
+def accented(path):
+    """A copy of the file with ANSEL accents (0xE2 acute, 0xE8 diaeresis,
+    each before its letter) on the first two e's and the first u of every
+    NAME and PLAC value. Latin-1 passes every byte through, and newline=""
+    keeps CR LF, LF and CR line ends as they are."""
+    copy = path.replace(".ged", "_accented.ged")
+    if not os.path.exists(copy):
+        with open(path, encoding="latin-1", newline="") as src, \
+                open(copy, "w", encoding="latin-1", newline="") as out:
+            for line in src:
+                if line.startswith("1 NAME") or line.startswith("2 PLAC"):
+                    line = line.replace("e", "\xe2e", 2).replace("u", "\xe8u", 1)
+                out.write(line)
+    return copy
+
+
+def settings(forms, modes, dates, sources):
+    """Every setting: each form plain (mode "") and in each mode that
+    applies to it, with each date form and source option."""
     for form in forms:
-        for date in dates:
-            for source in sources:
-                yield form, date, source
+        for mode in [""] + [m for m in modes if form in MODES[m][1]]:
+            for date in dates:
+                for source in sources:
+                    yield form, date, source, mode
 
 
-def args_of(form, date, source):
-    return ["-q", "-f", form, "-d", str(date)] + (["-s"] if source else [])
+def plain(form, date, source, mode):
+    return form, date, source, ""
 
 
-def label(form, date, source):
-    return "%s -d %d%s" % (form, date, " -s" if source else "")
+def args_of(form, date, source, mode):
+    return ["-q", "-f", form, "-d", str(date)] + (["-s"] if source else []) + (MODES[mode][0] if mode else [])
+
+
+def label(form, date, source, mode):
+    return " ".join(["%s -d %d%s" % (form, date, " -s" if source else "")] + (MODES[mode][0] if mode else []))
 
 
 def ratio(rate, floor):
@@ -140,10 +188,13 @@ def main():
     ap.add_argument("--sizes", default="100M,1G")
     ap.add_argument("--shapes", default="igi,mixed-lf,mixed-cr")
     ap.add_argument("--forms", default="text,comma,dbf")
+    ap.add_argument("--modes", default="utf8,csv,csv-utf8",
+                    help="modes for modern readers (%s), or an empty list for none" % ",".join(MODES))
     ap.add_argument("--dates", default="0,1,2")
     ap.add_argument("--sources", default="0,1")
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--cpu", type=int, help="pin every run to this CPU")
+    ap.add_argument("--accented", action="store_true", help="ANSEL accents in every name and place of the igi file")
     ap.add_argument("--progress", action="store_true", help="also time the text form with its bar on a terminal")
     ap.add_argument("--untimed-old", action="store_true", help="use --old only to compare the outputs")
     ap.add_argument("--dir", default="/dev/shm/kwbench")
@@ -152,6 +203,9 @@ def main():
     converter = os.path.abspath(a.converter)
     old = os.path.abspath(a.old) if a.old else None
     forms = a.forms.split(",")
+    modes = [m for m in a.modes.split(",") if m]
+    for name in [s for s in a.shapes.split(",") if s not in SHAPES] + [m for m in modes if m not in MODES]:
+        ap.error("no shape or mode '%s'" % name)
     dates = [int(d) for d in a.dates.split(",")]
     sources = [int(s) for s in a.sources.split(",")]
     if a.cpu is not None:
@@ -159,21 +213,24 @@ def main():
     os.makedirs(a.dir, exist_ok=True)
     out = os.path.join(a.dir, "out")
     failed = []
-    rows = []  # (shape, size, setting, seconds, MB/s, vs wc, vs cat, rss, old vs wc)
+    rows = []  # (input, size, setting, seconds, MB/s, vs wc, vs cat, rss, old vs wc, vs plain)
     floors = []  # (shape, size, wc MB/s, cat MB/s)
     rss_seen = {}
 
-    for shape in a.shapes.split(","):
+    for kind in a.shapes.split(","):
+        gen, extension, least = SHAPES[kind]
+        shape = "igi+acc" if a.accented and kind == "igi" else kind
         for size in a.sizes.split(","):
-            path = os.path.join(a.dir, "%s_%s.ged" % (shape, size))
+            path = os.path.join(a.dir, "%s_%s.%s" % (kind, size, extension))
             if not os.path.exists(path):
-                gen = GENERATORS[shape]
                 subprocess.run(["/usr/bin/python3", os.path.join(HERE, gen[0]), size, path] + gen[1:], check=True)
+            if shape != kind:
+                path = accented(path)
             megabytes = os.path.getsize(path) / 1e6
             with open(path, "rb") as f:
                 while f.read(MIB):
                     pass
-            cases = list(settings(forms, dates, sources))
+            cases = list(settings(forms, modes, dates, sources))
             times = {k: [] for k in ["wc", "cat"] + [("new",) + c for c in cases] + [("old",) + c for c in cases]}
             rss = {}  # peak RSS in KiB per setting
             bar = {"bar": [], "quiet": []}
@@ -213,12 +270,16 @@ def main():
                 rate = megabytes / seconds
                 old_times = times[("old",) + c]
                 old_ratio = ratio(megabytes / statistics.median(old_times), wc_rate) if old_times else ""
+                vs_plain = seconds / statistics.median(times[("new",) + plain(*c)]) if c[3] else None
                 rows.append((shape, size, label(*c), seconds, rate, ratio(rate, wc_rate), ratio(rate, cat_rate),
-                             rss[c] / 1024, old_ratio))
-                rss_seen.setdefault(c, []).append(rss[c])
-                if rate < wc_rate / 10:
-                    failed.append("%s %s %s: %.0f MB/s is below 1/10 of wc -l (%.0f MB/s)" %
-                                  (shape, size, label(*c), rate, wc_rate))
+                             rss[c] / 1024, old_ratio, "x%.2f" % vs_plain if vs_plain else ""))
+                rss_seen.setdefault((shape, c), []).append(rss[c])
+                if vs_plain and vs_plain > MODE_LIMIT:
+                    failed.append("%s %s %s: %.2f times the time of %s" %
+                                  (shape, size, label(*c), vs_plain, label(*plain(*c))))
+                if not vs_plain and rate < wc_rate / least:
+                    failed.append("%s %s %s: %.0f MB/s is below 1/%d of wc -l (%.0f MB/s)" %
+                                  (shape, size, label(*c), rate, least, wc_rate))
                 if rss[c] >= 10 * 1024:
                     failed.append("%s %s %s: peak RSS %.2f MiB" % (shape, size, label(*c), rss[c] / 1024))
             if a.progress:
@@ -227,18 +288,22 @@ def main():
                 if cost >= 0.02:
                     failed.append("%s %s: the progress bar costs %.1f%%" % (shape, size, 100 * cost))
 
-    for c, values in rss_seen.items():
+    for (shape, c), values in rss_seen.items():
         if max(values) - min(values) > 1024:
-            failed.append("%s: peak RSS differs by %.2f MiB between files" % (label(*c), (max(values) - min(values)) / 1024))
+            failed.append("%s %s: peak RSS differs by %.2f MiB between sizes" %
+                          (shape, label(*c), (max(values) - min(values)) / 1024))
 
     timed_old = bool(old) and not a.untimed_old
     for shape, size, w, c in floors:
         print("%s %s: wc -l %.0f MB/s, cat %.0f MB/s" % (shape, size, w, c))
-    print("%-9s %-5s %-14s %8s %8s %9s %9s %9s%s" % ("input", "size", "setting", "seconds", "MB/s", "vs wc -l",
-                                                     "vs cat", "peak RSS", "  before" if timed_old else ""))
+    width = max([len("setting")] + [len(r[2]) for r in rows])
+    print("%-9s %-5s %-*s %8s %8s %9s %9s %9s %8s%s" % ("input", "size", width, "setting", "seconds", "MB/s",
+                                                       "vs wc -l", "vs cat", "peak RSS", "vs plain",
+                                                       "  before" if timed_old else ""))
     for r in rows:
-        print("%-9s %-5s %-14s %8.3f %8.1f %9s %9s %5.2f MiB%s" % (r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7],
-                                                                  ("  " + r[8]) if timed_old else ""))
+        print("%-9s %-5s %-*s %8.3f %8.1f %9s %9s %5.2f MiB %8s%s" % (r[0], r[1], width, r[2], r[3], r[4], r[5],
+                                                                     r[6], r[7], r[9],
+                                                                     ("  " + r[8]) if timed_old else ""))
     if a.markdown:
         inputs = ["%s %s" % (f[0], f[1]) for f in floors]
         print()
@@ -249,7 +314,8 @@ def main():
         for r in rows:
             cells.setdefault(r[2], {})["%s %s" % (r[0], r[1])] = r
         for setting, by_input in cells.items():
-            print("| %s | " % setting + " | ".join("%s, %s" % (by_input[i][5], by_input[i][6]) for i in inputs) + " |")
+            cell = [", ".join(x for x in (by_input[i][5], by_input[i][6], by_input[i][9]) if x) for i in inputs]
+            print("| %s | " % setting + " | ".join(cell) + " |")
         print("| peak RSS, largest | " + " | ".join(
             "%.1f MiB" % max(r[7] for r in rows if "%s %s" % (r[0], r[1]) == i) for i in inputs) + " |")
     print("\n".join(["targets met"] if not failed else ["TARGET MISSED: " + f for f in failed]))
