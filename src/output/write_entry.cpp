@@ -410,9 +410,9 @@ void WriteCommaLine(platform::File& output, const input::ConversionSettings& set
 // every record after it. Values beyond the last field are dropped and fields
 // without a value are left blank.
 // Kept out of line for the reason WriteFormattedLine is.
-[[gnu::noinline]] void WriteDbfRecord(platform::File& output, const input::ConversionSettings& settings, const DbfFieldTable& fields,
-                    const EntryWriter::DbfRecordLayout& layout, const EntryFields& e, const PlaceSplit& place,
-                    const DateSplit& date) {
+[[gnu::noinline]] void WriteDbfRecord(platform::File& output, const input::ConversionSettings& settings,
+                                      const DbfFieldTable& fields, const EntryWriter::DbfRecordLayout& layout,
+                                      const EntryFields& e, const PlaceSplit& place, const DateSplit& date) {
   const bool withDate = settings.dateForm >= 0 && settings.dateForm <= 2;
   if (layout.length != 0) {
     // The blank record copied whole, then the values over it in field order.
