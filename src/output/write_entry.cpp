@@ -334,6 +334,50 @@ RecordValues CollectValues(const input::ConversionSettings& settings, const Entr
 
 void WriteCommaLine(platform::File& output, const input::ConversionSettings& settings, std::string& line,
                     const EntryFields& e, const PlaceSplit& place, const DateSplit& date) {
+  // The usual line is written straight into the file's buffer, value after
+  // value, with room taken for the longest it can be: the place's parts are
+  // separate pieces of the place with its space, and the date values take at
+  // most the date field's columns.
+  const bool source = settings.SourceIncluded();
+  const std::size_t most = 2 + 16 * 3 + e.eventType.size() + e.sex.size() + e.surname.size() + e.firstName.size() +
+                           e.father.size() + e.mother.size() + e.spouse.size() + kDateColumns + e.place.size() + 1 +
+                           e.relative.size() + (source ? e.source.size() : 0);
+  if (most <= platform::File::kBufferSize) {
+    char* const start = output.BeginWrite(most);
+    char* at = start;
+    auto put = [&at](std::string_view v) {
+      *at++ = '"';
+      CopyBytes(at, v, v.size());
+      at += v.size();
+      *at++ = '"';
+      *at++ = ',';
+    };
+    put(e.eventType);
+    put(e.sex);
+    put(e.surname);
+    put(e.firstName);
+    put(e.father);
+    put(e.mother);
+    put(e.spouse);
+    if (settings.dateForm == 0) {
+      put(text::TrimLeft(date.Day()));
+      put(text::TrimLeft(date.Month()));
+      put(date.Year());
+    } else {
+      put(text::TrimLeft(date.Text()));
+    }
+    put(place.church);
+    put(place.parish);
+    put(place.county);
+    put(place.country);
+    put(e.relative);
+    if (source) put(e.source);
+    // The last value's comma becomes the line end.
+    at[-1] = '\r';
+    *at++ = '\n';
+    output.EndWrite(static_cast<std::size_t>(at - start));
+    return;
+  }
   const RecordValues r = CollectValues(settings, e, place, date, /*trimDates=*/true);
   std::size_t room = 2;  // CR LF
   for (std::size_t k = 0; k < r.count; ++k) room += r.value[k].size() + 3;  // quotes and comma
@@ -365,20 +409,46 @@ void WriteCommaLine(platform::File& output, const input::ConversionSettings& set
 // the fields could disagree, and a record of the wrong length would shift
 // every record after it. Values beyond the last field are dropped and fields
 // without a value are left blank.
-void WriteDbfRecord(platform::File& output, const input::ConversionSettings& settings, const DbfFieldTable& fields,
-                    const EntryWriter::DbfRecordLayout& layout, const EntryFields& e, const PlaceSplit& place,
-                    const DateSplit& date) {
+// Kept out of line for the reason WriteFormattedLine is.
+[[gnu::noinline]] void WriteDbfRecord(platform::File& output, const input::ConversionSettings& settings,
+                                      const DbfFieldTable& fields, const EntryWriter::DbfRecordLayout& layout,
+                                      const EntryFields& e, const PlaceSplit& place, const DateSplit& date) {
   const bool withDate = settings.dateForm >= 0 && settings.dateForm <= 2;
-  const RecordValues r = CollectValues(settings, e, place, date, /*trimDates=*/false, withDate);
-  const std::size_t values = std::min(r.count, layout.count);
   if (layout.length != 0) {
-    // The blank record copied whole, then the values over it.
+    // The blank record copied whole, then the values over it in field order.
     char* const record = output.BeginWrite(EntryWriter::DbfRecordLayout::kLongest);
     std::memcpy(record, layout.blank.data(), EntryWriter::DbfRecordLayout::kLongest);
-    for (std::size_t k = 0; k < values; ++k) CopyBytes(record + layout.offset[k], r.value[k], layout.room[k]);
+    std::size_t k = 0;
+    auto put = [&](std::string_view v) {
+      if (k < layout.count) CopyBytes(record + layout.offset[k], v, layout.room[k]);
+      ++k;
+    };
+    put(e.eventType);
+    put(e.sex);
+    put(e.surname);
+    put(e.firstName);
+    put(e.father);
+    put(e.mother);
+    put(e.spouse);
+    if (!withDate) {
+      // no date values
+    } else if (settings.dateForm == 0) {
+      put(date.Day());
+      put(date.Month());
+      put(date.Year());
+    } else {
+      put(date.Text());
+    }
+    put(place.church);
+    put(place.parish);
+    put(place.county);
+    put(place.country);
+    put(e.relative);
+    if (settings.SourceIncluded()) put(e.source);
     output.EndWrite(layout.length);
     return;
   }
+  const RecordValues r = CollectValues(settings, e, place, date, /*trimDates=*/false, withDate);
   const std::size_t length = static_cast<std::size_t>(DbfRecordLength(fields));
   char* const record = output.BeginWrite(length);
   record[0] = static_cast<char>(kDbfRecordLive);
