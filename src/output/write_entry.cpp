@@ -260,6 +260,36 @@ std::string_view SplitDateInto(std::string_view date, int dateForm, DateSplit& p
   return date;
 }
 
+// Which date values a record holds: none (a date form the table has no
+// field for), day, month and year, or the one-field date.
+enum class DateValues { kNone, kThreeFields, kOneField };
+
+// Hands the values of one record to `put` in the order of its fields.
+template <typename Put>
+inline void PutInFieldOrder(const EntryFields& e, const PlaceSplit& place, const DateSplit& date, DateValues dates,
+                            bool source, Put&& put) {
+  put(e.eventType);
+  put(e.sex);
+  put(e.surname);
+  put(e.firstName);
+  put(e.father);
+  put(e.mother);
+  put(e.spouse);
+  if (dates == DateValues::kThreeFields) {
+    put(date.Day());
+    put(date.Month());
+    put(date.Year());
+  } else if (dates == DateValues::kOneField) {
+    put(date.Text());
+  }
+  put(place.church);
+  put(place.parish);
+  put(place.county);
+  put(place.country);
+  put(e.relative);
+  if (source) put(e.source);
+}
+
 // Kept out of line: GCC 12, inlining it into the writer, loses track of the
 // date's length and reports a false out-of-bounds copy.
 [[gnu::noinline]] void WriteFormattedLine(platform::File& output, const input::ConversionSettings& settings, const EntryFields& e,
@@ -276,26 +306,7 @@ std::string_view SplitDateInto(std::string_view date, int dateForm, DateSplit& p
     CopyBytes(start + layout.offset[k], v, layout.width[k]);
     ++k;
   };
-  put(e.eventType);
-  put(e.sex);
-  put(e.surname);
-  put(e.firstName);
-  put(e.father);
-  put(e.mother);
-  put(e.spouse);
-  if (form == 0) {
-    put(date.Day());
-    put(date.Month());
-    put(date.Year());
-  } else {
-    put(date.Text());
-  }
-  put(place.church);
-  put(place.parish);
-  put(place.county);
-  put(place.country);
-  put(e.relative);
-  if (source) put(e.source);
+  PutInFieldOrder(e, place, date, form == 0 ? DateValues::kThreeFields : DateValues::kOneField, source, put);
   output.EndWrite(layout.length);
 }
 
@@ -423,28 +434,9 @@ void WriteCommaLine(platform::File& output, const input::ConversionSettings& set
       if (k < layout.count) CopyBytes(record + layout.offset[k], v, layout.room[k]);
       ++k;
     };
-    put(e.eventType);
-    put(e.sex);
-    put(e.surname);
-    put(e.firstName);
-    put(e.father);
-    put(e.mother);
-    put(e.spouse);
-    if (!withDate) {
-      // no date values
-    } else if (settings.dateForm == 0) {
-      put(date.Day());
-      put(date.Month());
-      put(date.Year());
-    } else {
-      put(date.Text());
-    }
-    put(place.church);
-    put(place.parish);
-    put(place.county);
-    put(place.country);
-    put(e.relative);
-    if (settings.SourceIncluded()) put(e.source);
+    const DateValues dates =
+        !withDate ? DateValues::kNone : settings.dateForm == 0 ? DateValues::kThreeFields : DateValues::kOneField;
+    PutInFieldOrder(e, place, date, dates, settings.SourceIncluded(), put);
     output.EndWrite(layout.length);
     return;
   }
