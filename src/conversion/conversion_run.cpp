@@ -79,10 +79,8 @@ std::int32_t ConvertTaggedFiles(ConversionScreen& run, const std::string& output
   bool aborted = false;
   for (int i = 1; i <= list.fileCount && !aborted; ++i) {
     const files::FileEntry& entry = (*list.fileTable)[static_cast<std::size_t>(i)];
-    if (entry.tag == files::kTagMark) {
-      input::ConvertInputFile(context, run.paths.inputPath, entry.name, writer);
-      display.EndFile();
-    }
+    // The writer shows each file's last count as the file ends.
+    if (entry.tag == files::kTagMark) input::ConvertInputFile(context, run.paths.inputPath, entry.name, writer);
     // One waiting key per row, tagged or not; only Esc does anything.
     if (ui.keyboard.PollKey() == "\x1b") aborted = true;
   }

@@ -60,10 +60,6 @@ void ScreenDisplay::ShowRecordCount(std::int32_t recordCount) {
   ui_.screen.Refresh();
 }
 
-void ScreenDisplay::EndFile() {
-  ui_.screen.Refresh();
-}
-
 void ScreenDisplay::WarnSingleReference(double tagNo, std::int64_t) {
   screen::OpenErrorBox(ui_);
   const std::uint8_t colour = screen::Attribute(screen::ColourRole::kValue);

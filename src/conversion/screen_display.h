@@ -26,9 +26,6 @@ class ScreenDisplay : public input::ConversionDisplay {
   void WarnSingleReference(double tagNo, std::int64_t lineNumber) override;
   void RejectSource(std::int64_t lineNumber) override;
 
-  // The input file has been converted: its last count is shown.
-  void EndFile();
-
  private:
   screen::Ui& ui_;
 };

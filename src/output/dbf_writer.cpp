@@ -86,14 +86,20 @@ void WriteDbfHeader(EntryWriter& writer, const platform::Date& today) {
   platform::File& output = writer.Output();
   ChooseDbfFields(fields, writer.Settings());
   writer.PrepareDbfRecords();
+  WriteDbfTableHeader(output, fields, today);
+}
+
+void WriteDbfTableHeader(platform::File& output, const DbfFieldTable& fields, const platform::Date& today,
+                         bool fullYear, unsigned char codePage) {
   std::array<unsigned char, kHeaderSize> header{};
   header[0] = kDbfTableNoMemo;
-  header[1] = static_cast<unsigned char>(today.year % 100);
+  header[1] = static_cast<unsigned char>(fullYear ? today.year - 1900 : today.year % 100);
   header[2] = static_cast<unsigned char>(today.month);
   header[3] = static_cast<unsigned char>(today.day);
-  // Bytes 4-7, the record count, stay 0 until FinishDbfFile.
+  // Bytes 4-7, the record count, stay 0 until the table is ended.
   PutLittle16(&header[8], DbfHeaderLength(fields));
   PutLittle16(&header[10], DbfRecordLength(fields));
+  header[kDbfCodePageOffset] = codePage;
   output.Write(header.data(), header.size());
 
   for (int k = 1; k <= fields.count; ++k) {
@@ -109,10 +115,12 @@ void WriteDbfHeader(EntryWriter& writer, const platform::Date& today) {
 }
 
 void FinishDbfFile(EntryWriter& writer) {
-  platform::File& output = writer.Output();
+  EndDbfTable(writer.Output(), static_cast<std::uint32_t>(writer.RecordCount()));
+}
+
+void EndDbfTable(platform::File& output, std::uint32_t count) {
   const unsigned char end = kDbfFileEnd;
   output.Write(&end, 1);
-  const auto count = static_cast<std::uint32_t>(writer.RecordCount());
   const std::array<unsigned char, 4> countBytes{
       static_cast<unsigned char>(count & 0xFF), static_cast<unsigned char>((count >> 8) & 0xFF),
       static_cast<unsigned char>((count >> 16) & 0xFF), static_cast<unsigned char>((count >> 24) & 0xFF)};

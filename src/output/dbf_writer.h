@@ -24,6 +24,9 @@ inline constexpr unsigned char kDbfHeaderEnd = 0x0D;
 inline constexpr unsigned char kDbfFileEnd = 0x1A;
 inline constexpr unsigned char kDbfRecordLive = 0x20;  // deletion flag: not deleted
 inline constexpr std::size_t kDbfRecordCountOffset = 4;
+// The header's language byte, and its mark for Windows-1252.
+inline constexpr std::size_t kDbfCodePageOffset = 29;
+inline constexpr unsigned char kDbfWindows1252 = 0x03;
 inline constexpr std::size_t kWidestDbfValue = 60;  // values are cut to 60 before their field width
 
 // Fills the writer's DBF fields from the field catalogue for the run's date
@@ -42,6 +45,14 @@ inline void PutDbfValue(char* at, std::size_t width, std::string_view value) {
 // Writes 0x1A, puts the writer's record count (all 32 bits) into bytes 4-7
 // of the header, and closes the output file.
 void FinishDbfFile(EntryWriter& writer);
+
+// The same two steps for a table with any fields: the header of `fields`
+// dated `today` (the year byte the year's last two digits, or with
+// `fullYear` the year minus 1900; byte 29 the code page mark), and the end
+// of the table with its record count, which closes the file.
+void WriteDbfTableHeader(platform::File& output, const DbfFieldTable& fields, const platform::Date& today,
+                         bool fullYear = false, unsigned char codePage = 0);
+void EndDbfTable(platform::File& output, std::uint32_t recordCount);
 
 // Fills `table` with the fields of a run with `settings`, from the field
 // catalogue (WriteDbfHeader does this for the writer's own table).

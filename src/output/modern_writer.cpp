@@ -7,6 +7,7 @@
 #include "output/dbf_writer.h"
 #include "output/write_entry.h"
 #include "text/fields.h"
+#include "text/template.h"
 
 namespace kw::output {
 
@@ -27,16 +28,10 @@ struct TemplatePiece {
 template <typename F>
 void ForEachPiece(std::string_view t, F&& f) {
   std::size_t literalStart = 0;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    if (t[i] == '!') {
-      f(t.substr(literalStart, i - literalStart), std::size_t{1});
-      literalStart = i + 1;
-    } else if (t[i] == '\\') {
-      const std::size_t close = t.find('\\', i + 1);
-      f(t.substr(literalStart, i - literalStart), close - i + 1);
-      i = close;
-      literalStart = i + 1;
-    }
+  for (text::TemplateField field = text::FindTemplateField(t, 0); field.kind != text::TemplateFieldKind::kNone;
+       field = text::FindTemplateField(t, field.start + field.length)) {
+    f(t.substr(literalStart, field.start - literalStart), field.length);
+    literalStart = field.start + field.length;
   }
   f(t.substr(literalStart), std::size_t{0});  // the tail
 }
@@ -51,10 +46,6 @@ int DaysIn(int month, int year) {
   static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) return 29;
   return kDays[month - 1];
-}
-
-void PutLittle(unsigned char* at, std::uint32_t value, int bytes) {
-  for (int k = 0; k < bytes; ++k) at[k] = static_cast<unsigned char>((value >> (8 * k)) & 0xFF);
 }
 
 }  // namespace
@@ -130,25 +121,7 @@ std::uint64_t ModernWriter::TakeUnmapped() {
 
 void ModernWriter::Begin(const platform::Date& today) {
   if (settings_.form == input::OutputForm::kDbf) {
-    std::array<unsigned char, 32> header{};
-    header[0] = kDbfTableNoMemo;
-    header[1] = static_cast<unsigned char>(modes_.strictDates ? today.year - 1900 : today.year % 100);
-    header[2] = static_cast<unsigned char>(today.month);
-    header[3] = static_cast<unsigned char>(today.day);
-    PutLittle(&header[8], static_cast<std::uint32_t>(DbfHeaderLength(fields_)), 2);
-    PutLittle(&header[10], static_cast<std::uint32_t>(DbfRecordLength(fields_)), 2);
-    if (modes_.utf8) header[kDbfCodePageOffset] = kDbfWindows1252;
-    output_.Write(header.data(), header.size());
-    for (int k = 1; k <= fields_.count; ++k) {
-      const DbfFieldDef& def = fields_.Row(k);
-      std::array<unsigned char, 32> descriptor{};
-      std::memcpy(descriptor.data(), def.fieldName.data(), std::min<std::size_t>(def.fieldName.size(), 11));
-      descriptor[11] = static_cast<unsigned char>(def.fieldType);
-      descriptor[16] = static_cast<unsigned char>(def.fieldWidth);
-      output_.Write(descriptor.data(), descriptor.size());
-    }
-    const unsigned char end = kDbfHeaderEnd;
-    output_.Write(&end, 1);
+    WriteDbfTableHeader(output_, fields_, today, modes_.strictDates, modes_.utf8 ? kDbfWindows1252 : 0);
     return;
   }
   if (modes_.csv) {
@@ -338,14 +311,10 @@ void ModernWriter::WriteDbf(const std::string_view* v, const DateTexts& date, st
 
 void ModernWriter::Finish() {
   if (settings_.form == input::OutputForm::kDbf) {
-    const unsigned char end = kDbfFileEnd;
-    output_.Write(&end, 1);
-    std::array<unsigned char, 4> countBytes{};
-    PutLittle(countBytes.data(), static_cast<std::uint32_t>(recordCount_), 4);
-    output_.Seek(kDbfRecordCountOffset);
-    output_.Write(countBytes.data(), countBytes.size());
+    EndDbfTable(output_, static_cast<std::uint32_t>(recordCount_));
+  } else {
+    output_.Close();
   }
-  output_.Close();
 }
 
 }  // namespace kw::output

@@ -30,9 +30,6 @@ struct ModernModes {
 // The name and width of the field --strict-dates adds to every DBF record.
 inline constexpr const char* kDateTextField = "DATETEXT";
 inline constexpr int kDateTextWidth = 11;
-// The DBF header's language byte for Windows-1252.
-inline constexpr std::size_t kDbfCodePageOffset = 29;
-inline constexpr unsigned char kDbfWindows1252 = 0x03;
 
 class ModernWriter : public input::EntrySink {
  public:

@@ -264,10 +264,19 @@ std::string_view SplitDateInto(std::string_view date, int dateForm, DateSplit& p
 // field for), day, month and year, or the one-field date.
 enum class DateValues { kNone, kThreeFields, kOneField };
 
-// Hands the values of one record to `put` in the order of its fields.
+// Day, month and year for date form 0, the one-field date for any other
+// (or no date at all when the record has no date field).
+DateValues DateValuesOf(const input::ConversionSettings& settings, bool withDate = true) {
+  if (!withDate) return DateValues::kNone;
+  return settings.dateForm == 0 ? DateValues::kThreeFields : DateValues::kOneField;
+}
+
+// Hands the values of one record to `put` in the order of its fields; with
+// `trimDates` the date values lose their leading spaces (the comma form).
 template <typename Put>
 inline void PutInFieldOrder(const EntryFields& e, const PlaceSplit& place, const DateSplit& date, DateValues dates,
-                            bool source, Put&& put) {
+                            bool trimDates, bool source, Put&& put) {
+  auto dateValue = [trimDates](std::string_view v) { return trimDates ? text::TrimLeft(v) : v; };
   put(e.eventType);
   put(e.sex);
   put(e.surname);
@@ -276,11 +285,11 @@ inline void PutInFieldOrder(const EntryFields& e, const PlaceSplit& place, const
   put(e.mother);
   put(e.spouse);
   if (dates == DateValues::kThreeFields) {
-    put(date.Day());
-    put(date.Month());
+    put(dateValue(date.Day()));
+    put(dateValue(date.Month()));
     put(date.Year());
   } else if (dates == DateValues::kOneField) {
-    put(date.Text());
+    put(dateValue(date.Text()));
   }
   put(place.church);
   put(place.parish);
@@ -306,7 +315,7 @@ inline void PutInFieldOrder(const EntryFields& e, const PlaceSplit& place, const
     CopyBytes(start + layout.offset[k], v, layout.width[k]);
     ++k;
   };
-  PutInFieldOrder(e, place, date, form == 0 ? DateValues::kThreeFields : DateValues::kOneField, source, put);
+  PutInFieldOrder(e, place, date, DateValuesOf(settings), /*trimDates=*/false, source, put);
   output.EndWrite(layout.length);
 }
 
@@ -327,19 +336,8 @@ struct RecordValues {
 RecordValues CollectValues(const input::ConversionSettings& settings, const EntryFields& e, const PlaceSplit& place,
                            const DateSplit& date, bool trimDates, bool withDate = true) {
   RecordValues r;
-  for (const std::string_view v : {e.eventType, e.sex, e.surname, e.firstName, e.father, e.mother, e.spouse})
-    r.Add(v);
-  if (!withDate) {
-    // no date values
-  } else if (settings.dateForm == 0) {
-    r.Add(trimDates ? text::TrimLeft(date.Day()) : date.Day());
-    r.Add(trimDates ? text::TrimLeft(date.Month()) : date.Month());
-    r.Add(date.Year());
-  } else {
-    r.Add(trimDates ? text::TrimLeft(date.Text()) : date.Text());
-  }
-  for (const std::string_view v : {place.church, place.parish, place.county, place.country, e.relative}) r.Add(v);
-  if (settings.SourceIncluded()) r.Add(e.source);
+  PutInFieldOrder(e, place, date, DateValuesOf(settings, withDate), trimDates, settings.SourceIncluded(),
+                  [&r](std::string_view v) { r.Add(v); });
   return r;
 }
 
@@ -363,26 +361,7 @@ void WriteCommaLine(platform::File& output, const input::ConversionSettings& set
       *at++ = '"';
       *at++ = ',';
     };
-    put(e.eventType);
-    put(e.sex);
-    put(e.surname);
-    put(e.firstName);
-    put(e.father);
-    put(e.mother);
-    put(e.spouse);
-    if (settings.dateForm == 0) {
-      put(text::TrimLeft(date.Day()));
-      put(text::TrimLeft(date.Month()));
-      put(date.Year());
-    } else {
-      put(text::TrimLeft(date.Text()));
-    }
-    put(place.church);
-    put(place.parish);
-    put(place.county);
-    put(place.country);
-    put(e.relative);
-    if (source) put(e.source);
+    PutInFieldOrder(e, place, date, DateValuesOf(settings), /*trimDates=*/true, source, put);
     // The last value's comma becomes the line end.
     at[-1] = '\r';
     *at++ = '\n';
@@ -434,9 +413,8 @@ void WriteCommaLine(platform::File& output, const input::ConversionSettings& set
       if (k < layout.count) CopyBytes(record + layout.offset[k], v, layout.room[k]);
       ++k;
     };
-    const DateValues dates =
-        !withDate ? DateValues::kNone : settings.dateForm == 0 ? DateValues::kThreeFields : DateValues::kOneField;
-    PutInFieldOrder(e, place, date, dates, settings.SourceIncluded(), put);
+    PutInFieldOrder(e, place, date, DateValuesOf(settings, withDate), /*trimDates=*/false, settings.SourceIncluded(),
+                    put);
     output.EndWrite(layout.length);
     return;
   }

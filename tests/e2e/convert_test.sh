@@ -56,13 +56,12 @@ cmp <(head -c 1 "$KW_WORK/OUT.DBF"; tail -c +5 "$KW_WORK/OUT.DBF") \
 [ "$(od -An -tu1 -j1 -N3 "$KW_WORK/OUT.DBF" | tr -s ' ')" = " $(( $(date +%Y) % 100 )) $(date +%-m) $(date +%-d)" ] ||
   kw_fail "the DBF header does not hold today's date"
 
-# Read back by a reader that is not ours.
-if python3 -c 'import dbfread' 2>/dev/null; then
-  n=$(python3 -c 'import dbfread, sys; print(len(list(dbfread.DBF(sys.argv[1], raw=True))))' "$KW_WORK/OUT.DBF") ||
-    kw_fail "dbfread cannot read OUT.DBF"
-  [ "$n" = 12 ] || kw_fail "dbfread finds $n records in OUT.DBF"
-fi
-n=$(python3 -c 'import csv, sys; print(len(list(csv.reader(open(sys.argv[1], newline="", encoding="latin-1")))))' "$KW_WORK/OUT.CSV")
+# Read back by readers that are not ours (Debian's python3 with its dbfread,
+# which scripts/deps installs, whatever python3 comes first on the PATH).
+n=$(/usr/bin/python3 -c 'import dbfread, sys; print(len(list(dbfread.DBF(sys.argv[1], raw=True))))' "$KW_WORK/OUT.DBF") ||
+  kw_fail "dbfread cannot read OUT.DBF"
+[ "$n" = 12 ] || kw_fail "dbfread finds $n records in OUT.DBF"
+n=$(/usr/bin/python3 -c 'import csv, sys; print(len(list(csv.reader(open(sys.argv[1], newline="", encoding="latin-1")))))' "$KW_WORK/OUT.CSV")
 [ "$n" = 12 ] || kw_fail "csv finds $n rows in OUT.CSV"
 
 # Esc typed together with the Enter that starts a run (one write): the run

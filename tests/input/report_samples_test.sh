@@ -4,7 +4,7 @@
 # entries between "======" rows. Between them the reports use every event code.
 set -u
 source_dir=${2:?usage: $0 BUILD_DIR SOURCE_DIR}
-exec python3 - "$source_dir/examples" <<'PY'
+exec /usr/bin/python3 - "$source_dir/examples" <<'PY'
 import glob, os, sys
 
 CODES = ["C: ", "M: ", "B: ", "S: ", "A: ", "N: ", "D: ", "W: "]

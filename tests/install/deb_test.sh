@@ -71,7 +71,7 @@ mkdir -p "$scratch/work"
   >"$scratch/convert.out" 2>"$scratch/convert.err" || fail "packaged conversion failed: $(cat "$scratch/convert.err")"
 grep -qx '8 records written to SMITH.CSV' "$scratch/convert.err" ||
   fail "packaged conversion said: $(cat "$scratch/convert.err")"
-python3 - "$scratch/work/SMITH.CSV" <<'PY' || fail "the converted sample does not read back with csv"
+/usr/bin/python3 - "$scratch/work/SMITH.CSV" <<'PY' || fail "the converted sample does not read back with csv"
 import csv, sys
 with open(sys.argv[1], encoding="cp437", newline="") as f:
     rows = list(csv.reader(f))

@@ -3,7 +3,7 @@
 # message the program can show and every key of its screens.
 set -u
 source_dir=${2:?usage: $0 BUILD_DIR SOURCE_DIR}
-exec python3 - "$source_dir/KINWEFT.DOC" <<'PY'
+exec /usr/bin/python3 - "$source_dir/KINWEFT.DOC" <<'PY'
 import sys
 
 data = open(sys.argv[1], "rb").read()
