@@ -205,6 +205,10 @@ void ModernWriter::WriteText(const std::string_view* v, const DateTexts& date) {
     const std::string_view value = values[piece.value];
     std::size_t chars = 0;
     std::size_t bytes = 0;
+    if (IsAscii(value)) {
+      // One byte a character: cut by bytes.
+      chars = bytes = std::min(value.size(), piece.width);
+    }
     // Whole characters up to the width.
     while (bytes < value.size()) {
       const auto b = static_cast<unsigned char>(value[bytes]);
