@@ -81,6 +81,8 @@ bool IsWholeDate(std::string_view d) {
 ModernWriter::ModernWriter(platform::File& output, const input::ConversionSettings& settings, ModernModes modes,
                            input::ConversionDisplay& display)
     : output_(output), settings_(settings), modes_(modes), display_(display) {
+  // As EntryWriter's, the output is written behind.
+  output_.WriteBehind();
   ChooseDbfFields(fields_, settings_);
   // The formatted line, taken apart once: each template's literal text and
   // fields, in the order of the values.

@@ -21,8 +21,12 @@ using input::EntryFields;
 // count of each file is always shown.
 class EntryWriter : public input::EntrySink {
  public:
+  // The output is written behind (platform::File::WriteBehind): a run's
+  // output is long and goes from start to end.
   EntryWriter(platform::File& output, const input::ConversionSettings& settings, input::ConversionDisplay& display)
-      : output_(output), settings_(settings), display_(display) {}
+      : output_(output), settings_(settings), display_(display) {
+    output_.WriteBehind();
+  }
 
   // Splits the entry's place and date, counts the record, appends it to the
   // output file in the run's form (formatted text, comma-delimited or a DBF

@@ -1,17 +1,105 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "platform/error.h"
 
 namespace kw::platform {
+
+namespace {
+
+// Writes n bytes at the descriptor's position; returns 0 or the errno of the
+// failure (a write that takes nothing counts as a full disk).
+int WriteAll(int fd, const unsigned char* data, std::size_t n) {
+  std::size_t done = 0;
+  while (done < n) {
+    const ssize_t w = ::write(fd, data + done, n - done);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (w == 0) return ENOSPC;
+    done += static_cast<std::size_t>(w);
+  }
+  return 0;
+}
+
+}  // namespace
+
+// The thread of WriteBehind: it writes one handed-over buffer at a time and
+// keeps the error of a failed write until it is asked for.
+struct File::Behind {
+  explicit Behind(int descriptor) : fd(descriptor), data(kBufferSize) {}
+
+  void Run() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      changed.wait(lock, [this] { return pending || stop; });
+      if (!pending) return;
+      const std::size_t n = length;
+      lock.unlock();
+      const int err = WriteAll(fd, data.data(), n);
+      lock.lock();
+      if (err != 0 && error == 0) error = err;
+      pending = false;
+      changed.notify_all();
+    }
+  }
+
+  // Waits until the buffer handed over last is written; returns the errno of
+  // a write that failed since the last call, or 0.
+  int Wait() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return !pending; });
+    return std::exchange(error, 0);
+  }
+
+  // Takes the first n bytes of `full` to write (after Wait); `full` gets the
+  // emptied buffer back.
+  void Hand(std::vector<unsigned char>& full, std::size_t n) {
+    {
+      std::lock_guard lock(mutex);
+      std::swap(full, data);
+      length = n;
+      pending = true;
+    }
+    changed.notify_all();
+  }
+
+  // Ends the thread once what it was given is written.
+  void Stop() {
+    {
+      std::lock_guard lock(mutex);
+      stop = true;
+    }
+    changed.notify_all();
+    if (thread.joinable()) thread.join();
+  }
+
+  const int fd;
+  std::vector<unsigned char> data;
+  std::size_t length = 0;
+  bool pending = false;  // data[0, length) is being written
+  bool stop = false;
+  int error = 0;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::thread thread;
+};
 
 File File::Open(const std::string& hostPath, Mode mode) {
   int flags = O_CLOEXEC;
@@ -41,12 +129,15 @@ File File::Open(const std::string& hostPath, Mode mode) {
 File::File(int fd, std::string path, Mode mode)
     : fd_(fd), path_(std::move(path)), mode_(mode), buffer_(kBufferSize), writable_(mode != Mode::kRead) {}
 
+File::File() noexcept = default;
+
 File::File(File&& other) noexcept { *this = std::move(other); }
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) {
       try { FlushWrites(); } catch (...) {}
+      StopBehind();
       ::close(fd_);
     }
     fd_ = std::exchange(other.fd_, -1);
@@ -60,6 +151,7 @@ File& File::operator=(File&& other) noexcept {
     spill_ = std::move(other.spill_);
     spilled_ = std::exchange(other.spilled_, false);
     writable_ = std::exchange(other.writable_, false);
+    behind_ = std::move(other.behind_);
   }
   return *this;
 }
@@ -72,10 +164,59 @@ File::~File() {
     // The destructor runs while unwinding from another failure; what could
     // not be written is lost either way.
   }
+  StopBehind();
   ::close(fd_);
 }
 
+void File::WriteBehind() {
+  if (behind_ || !writable_) return;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  // On one processor the thread could only take turns with the caller.
+  cpu_set_t cpus;
+  if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) < 2) return;
+  auto behind = std::make_unique<Behind>(fd_);
+  // The thread takes no signal: they stay with the program's own thread.
+  sigset_t all;
+  sigset_t old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  try {
+    behind->thread = std::thread([b = behind.get()] { b->Run(); });
+  } catch (const std::system_error&) {
+    behind.reset();
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  behind_ = std::move(behind);
+}
+
+void File::StopBehind() noexcept {
+  if (!behind_) return;
+  behind_->Stop();
+  behind_.reset();
+}
+
+void File::FlushFullBuffer() {
+  if (!behind_) {
+    FlushWrites();
+    return;
+  }
+  if (const int err = behind_->Wait(); err != 0) {
+    writeLen_ = 0;
+    ThrowErrno(err, path_);
+  }
+  behind_->Hand(buffer_, writeLen_);
+  filePos_ += writeLen_;
+  writeLen_ = 0;
+}
+
 void File::FlushWrites() {
+  if (behind_) {
+    if (const int err = behind_->Wait(); err != 0) {
+      writeLen_ = 0;
+      ThrowErrno(err, path_);
+    }
+  }
   std::size_t done = 0;
   while (done < writeLen_) {
     const ssize_t w = ::write(fd_, buffer_.data() + done, writeLen_ - done);
@@ -119,8 +260,9 @@ std::size_t File::Read(void* out, std::size_t n) {
       got += take;
       continue;
     }
-    if (n - got >= buffer_.size()) {
-      // A large read goes straight to the caller's memory.
+    if (n - got >= kDirectRead) {
+      // A large read goes straight to the caller's memory, without a copy
+      // through the buffer.
       const ssize_t r = ::read(fd_, dst + got, n - got);
       if (r < 0) {
         if (errno == EINTR) continue;
@@ -150,7 +292,7 @@ void File::Write(const void* data, std::size_t n) {
   DropReadAhead();
   const auto* src = static_cast<const unsigned char*>(data);
   while (n > 0) {
-    if (writeLen_ == buffer_.size()) FlushWrites();
+    if (writeLen_ == buffer_.size()) FlushFullBuffer();
     const std::size_t take = std::min(n, buffer_.size() - writeLen_);
     std::memcpy(buffer_.data() + writeLen_, src, take);
     writeLen_ += take;
@@ -201,11 +343,13 @@ void File::Close() {
   try {
     FlushWrites();
   } catch (...) {
+    StopBehind();
     fd_ = -1;
     writable_ = false;
     ::close(fd);
     throw;
   }
+  StopBehind();
   fd_ = -1;
   writable_ = false;
   if (::close(fd) < 0 && errno != EINTR) ThrowErrno(errno, path_);

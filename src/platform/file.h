@@ -14,6 +14,9 @@ class File {
  public:
   // Bytes held in memory between the program and the descriptor.
   static constexpr std::size_t kBufferSize = 64 * 1024;
+  // Reads of at least this many bytes (beyond what the buffer holds) go
+  // straight to the caller's memory.
+  static constexpr std::size_t kDirectRead = 16 * 1024;
 
   enum class Mode {
     kRead,    // an existing file, raw bytes
@@ -21,7 +24,7 @@ class File {
     kUpdate,  // an existing file for positioned reads and writes
   };
 
-  File() = default;
+  File() noexcept;
   // Opens a host path. Throws RunError (53, 76, 70, 75, ...) on failure.
   static File Open(const std::string& hostPath, Mode mode);
   File(File&& other) noexcept;
@@ -68,9 +71,25 @@ class File {
   // without throwing.
   void Close();
 
+  // From now on a full write buffer of a regular file is handed to a thread
+  // of the file's own, which writes it while the caller fills the next one:
+  // for a long output written from start to end, so that the system's
+  // copying of it runs beside the work that makes it. The bytes and their
+  // order are the same. A write that fails there throws from the next call
+  // that hands over a buffer, or from Flush, Seek, Length, Read or Close,
+  // whichever comes first. Other files, a program held to one processor, or
+  // no thread to be had: writes stay as they were.
+  void WriteBehind();
+
  private:
   File(int fd, std::string path, Mode mode);
+  // Writes what waits (after what the thread still writes), and returns
+  // when all of it is in the file.
   void FlushWrites();
+  // A full buffer: handed to the thread when there is one, otherwise written.
+  void FlushFullBuffer();
+  // Ends the thread of WriteBehind, once it has written what it was given.
+  void StopBehind() noexcept;
   void DropReadAhead();
   void EndSpilledWrite(std::size_t m);
   char* BeginWriteSlow(std::size_t n);
@@ -86,6 +105,8 @@ class File {
   std::vector<unsigned char> spill_;  // BeginWrite's room when the buffer is short of it
   bool spilled_ = false;              // the room given out is in spill_
   bool writable_ = false;             // open, and not for reading only
+  struct Behind;                      // the thread of WriteBehind and what it writes
+  std::unique_ptr<Behind> behind_;
 };
 
 // Names of files as the program knows them, resolved to host files. The

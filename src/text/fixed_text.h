@@ -11,10 +11,24 @@ namespace kw::text {
 
 // Copies n bytes (most fields are short: their bytes are moved in two
 // overlapping pieces of a fixed size, without a library call).
+//
+// GCC 12 looks at the branches for lengths a caller never passes (its field
+// is shorter) and warns of copies past the field: no copy reaches beyond n.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#endif
 inline void CopyShort(char* to, const char* from, std::size_t n) {
   if (n >= 16) {
     if (n > 32) {
-      std::memcpy(to, from, n);
+      if (n > 64) {
+        std::memcpy(to, from, n);
+        return;
+      }
+      std::memcpy(to, from, 32);
+      std::memcpy(to + n - 32, from + n - 32, 32);
       return;
     }
     std::memcpy(to, from, 16);
@@ -31,6 +45,9 @@ inline void CopyShort(char* to, const char* from, std::size_t n) {
     to[n - 1] = from[n - 1];
   }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // A text field of exactly N characters, held in place (no allocation). It
 // also keeps the length of its value without trailing spaces, so that reading

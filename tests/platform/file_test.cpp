@@ -1,9 +1,12 @@
 // Writing in place (BeginWrite/EndWrite) gives the same file as Write,
-// whether the room given out lies in the write buffer or beside it.
+// whether the room given out lies in the write buffer or beside it, and
+// whether full buffers are written behind on a thread or at once.
 #include "platform/file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,37 +31,97 @@ class FileWriteTest : public ::testing::Test {
 };
 
 TEST_F(FileWriteTest, InPlaceWritesMatchWrite) {
-  std::mt19937 random(7);
-  std::string expected;
-  File file = File::Open(Path("out"), File::Mode::kCreate);
-  while (expected.size() < 4 * File::kBufferSize) {
-    // Room for up to 700 bytes, of which only some are kept; now and then
-    // an ordinary write between.
-    const std::size_t room = 1 + random() % 700;
-    const std::size_t kept = random() % (room + 1);
-    const char c = static_cast<char>('a' + random() % 26);
-    if (random() % 5 == 0) {
-      const std::string piece(room, c);
-      file.Write(piece);
-      expected += piece;
-      continue;
+  for (const bool behind : {false, true}) {
+    SCOPED_TRACE(behind ? "written behind" : "written at once");
+    std::mt19937 random(7);
+    std::string expected;
+    File opened = File::Open(Path("out"), File::Mode::kCreate);
+    if (behind) opened.WriteBehind();
+    // Moved while buffers may be on their way: the thread goes with it.
+    opened.Write("@", 1);
+    expected += "@";
+    File file = std::move(opened);
+    while (expected.size() < 4 * File::kBufferSize) {
+      // Room for up to 700 bytes, of which only some are kept; now and then
+      // an ordinary write between.
+      const std::size_t room = 1 + random() % 700;
+      const std::size_t kept = random() % (room + 1);
+      const char c = static_cast<char>('a' + random() % 26);
+      if (random() % 5 == 0) {
+        const std::string piece(room, c);
+        file.Write(piece);
+        expected += piece;
+        continue;
+      }
+      char* at = file.BeginWrite(room);
+      for (std::size_t i = 0; i < room; ++i) at[i] = i < kept ? c : '#';
+      file.EndWrite(kept);
+      expected.append(kept, c);
+      ASSERT_EQ(file.Position(), expected.size());
     }
-    char* at = file.BeginWrite(room);
-    for (std::size_t i = 0; i < room; ++i) at[i] = i < kept ? c : '#';
-    file.EndWrite(kept);
-    expected.append(kept, c);
-    ASSERT_EQ(file.Position(), expected.size());
+    // A whole buffer at once, then a patch at the front as the DBF count is.
+    char* at = file.BeginWrite(File::kBufferSize);
+    std::fill(at, at + File::kBufferSize, 'Z');
+    file.EndWrite(File::kBufferSize);
+    expected.append(File::kBufferSize, 'Z');
+    EXPECT_EQ(file.Length(), expected.size());
+    file.Seek(4);
+    file.Write("1234", 4);
+    expected.replace(4, 4, "1234");
+    file.Close();
+    EXPECT_EQ(test::ReadWholeFile(Path("out")), expected);
   }
-  // A whole buffer at once, then a patch at the front as the DBF count is.
-  char* at = file.BeginWrite(File::kBufferSize);
-  std::fill(at, at + File::kBufferSize, 'Z');
-  file.EndWrite(File::kBufferSize);
-  expected.append(File::kBufferSize, 'Z');
-  file.Seek(4);
-  file.Write("1234", 4);
-  expected.replace(4, 4, "1234");
-  file.Close();
-  EXPECT_EQ(test::ReadWholeFile(Path("out")), expected);
+}
+
+// A write that fails on the thread (here: past the file size limit) throws
+// from a later call, and nothing before it is lost.
+TEST_F(FileWriteTest, FailedWriteBehindThrowsLater) {
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 5 * File::kBufferSize / 2;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  bool thrown = false;
+  {
+    File file = File::Open(Path("out"), File::Mode::kCreate);
+    file.WriteBehind();
+    const std::string buffer(File::kBufferSize, 'w');
+    try {
+      for (int i = 0; i < 8; ++i) file.Write(buffer);
+      file.Close();
+    } catch (const RunError&) {
+      thrown = true;
+    }
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, oldHandler);
+  EXPECT_TRUE(thrown);
+  EXPECT_EQ(test::ReadWholeFile(Path("out")), std::string(5 * File::kBufferSize / 2, 'w'));
+}
+
+// Reads of every size, those straight into the caller's memory and those
+// through the buffer mixed, give the file's bytes in order.
+TEST_F(FileWriteTest, ReadsOfEverySizeGiveTheFile) {
+  std::mt19937 random(11);
+  std::string content(5 * File::kBufferSize + 123, '\0');
+  for (char& c : content) c = static_cast<char>(random());
+  {
+    File out = File::Open(Path("in"), File::Mode::kCreate);
+    out.Write(content);
+  }
+  File in = File::Open(Path("in"), File::Mode::kRead);
+  std::string got;
+  const std::size_t sizes[] = {1, 150, File::kDirectRead - 1, File::kDirectRead, 40000, File::kBufferSize + 7, 3};
+  for (std::size_t i = 0; got.size() < content.size(); ++i) {
+    std::string piece(sizes[i % std::size(sizes)], '\0');
+    piece.resize(in.Read(piece.data(), piece.size()));
+    got += piece;
+    if (piece.empty()) break;
+  }
+  EXPECT_EQ(got, content);
+  char more = 0;
+  EXPECT_EQ(in.Read(&more, 1), 0u);
 }
 
 TEST_F(FileWriteTest, InPlaceWriteRefusals) {
