@@ -72,8 +72,9 @@ inline void EntryRecord::Blank() {
 struct EntryTable {
   static constexpr int kSlots = 20;
 
-  // The slot after k: k mod 20 + 1 (the slot after 20 is 1).
-  static constexpr int NextSlot(int k) { return k % kSlots + 1; }
+  // The slot after k: k mod 20 + 1 (the slot after 20 is 1; after 0, the
+  // slot of no individual yet, 1).
+  static constexpr int NextSlot(int k) { return k >= kSlots ? 1 : k + 1; }
   // The slot before k: (k + 18) mod 20 + 1 (the slot before 1 is 20).
   static constexpr int PreviousSlot(int k) { return (k + kSlots - 2) % kSlots + 1; }
 

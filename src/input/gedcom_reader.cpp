@@ -72,40 +72,19 @@ constexpr std::uint64_t TagCode(std::string_view tag) {
   return code;
 }
 
-// The same for a tag that starts a text of at least 4 characters: its
-// bytes are taken in one load and masked to the tag's length.
-std::uint64_t TagCodeOfLongText(std::string_view tag, const char* text) {
+// TagCode for a tag within a line from ReadLine (the 32 bytes after the
+// line's start may be read): its bytes taken in one load and masked to its
+// length.
+std::uint64_t TagCodeOfLineText(std::string_view tag) {
   if constexpr (std::endian::native == std::endian::little) {
-    if (tag.size() > 4) return 0;
+    if (tag.size() > 4 || tag.data() == nullptr) return TagCode(tag);
     std::uint32_t word;
-    std::memcpy(&word, text, 4);
+    std::memcpy(&word, tag.data(), 4);
     const std::uint64_t kept = tag.size() == 4 ? 0xFFFFFFFFull : (std::uint64_t{1} << (8 * tag.size())) - 1;
     return (static_cast<std::uint64_t>(tag.size()) << 32) | (word & kept);
   } else {
     return TagCode(tag);
   }
-}
-
-// Position of the first space in `text`, or its size.
-std::size_t FirstSpace(std::string_view text) {
-  std::size_t i = 0;
-  if constexpr (std::endian::native == std::endian::little) {
-    // Tags are short: the first eight bytes mostly hold the space. A byte
-    // equal to a space becomes zero after the xor, and the lowest marked
-    // byte of the zero-byte test is exact.
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-    if (text.size() >= 8) {
-      std::uint64_t w;
-      std::memcpy(&w, text.data(), 8);
-      const std::uint64_t x = w ^ (kOnes * ' ');
-      const std::uint64_t hit = (x - kOnes) & ~x & kHigh;
-      if (hit != 0) return static_cast<std::size_t>(std::countr_zero(hit) / 8);
-      i = 8;
-    }
-  }
-  while (i < text.size() && text[i] != ' ') ++i;
-  return i;
 }
 
 // A run of up to 15 digits is exact in a double: the number of the usual
@@ -265,7 +244,9 @@ class GedcomReader {
   EntryRecord& SlotOrBeforeFirst(int k) { return k == 0 ? beforeFirst_ : table_.Slot(k); }
 
   // Returns false when the file is rejected by the source check.
-  bool HandleLine(std::string_view line);
+  // `tagEnd`: the first space at or after the line's third character, or
+  // its size.
+  bool HandleLine(std::string_view line, std::size_t tagEnd);
   void StartIndividual(std::string_view xref);
   bool HandleLevel1(std::string_view tag, std::uint64_t code, std::string_view value);
   void SetRelation(std::string_view tag, std::string_view value);
@@ -300,12 +281,15 @@ void GedcomReader::Run() {
     gedList_.Write(listLine_);
   }
 
+  // The listing is written before every line read while the newest
+  // individual is in the last slot.
+  const int listingSlot = context_.settings.writeGedList ? EntryTable::kSlots : -1;
   bool endOfInput = false;
   while (!endOfInput) {
-    if (context_.settings.writeGedList && current_ == EntryTable::kSlots) WriteListing();
-    const std::string_view line = ReadLine(input_, endOfInput);
+    if (current_ == listingSlot) WriteListing();
+    const TaggedLine line = ReadTaggedLine(input_, endOfInput);
     ++lineNo_;
-    if (!HandleLine(line)) {
+    if (!HandleLine(line.text, line.tagEnd)) [[unlikely]] {
       sink_.ShowCount();
       context_.display.RejectSource(lineNo_);
       CloseFiles();
@@ -327,27 +311,26 @@ void GedcomReader::CloseFiles() {
   if (gedList_.IsOpen()) gedList_.Close();
 }
 
-bool GedcomReader::HandleLine(std::string_view line) {
-  const int level = !line.empty() && line[0] >= '0' && line[0] <= '9' ? line[0] - '0' : 0;
+bool GedcomReader::HandleLine(std::string_view line, std::size_t tagEnd) {
+  // The level: its one digit (a first character that is none counts as 0).
+  const char level = line.empty() ? '0' : line[0];
   // The level and one separator are skipped; the tag runs to the first space.
-  const std::string_view rest = line.size() > 2 ? line.substr(2) : std::string_view{};
-  const std::size_t space = FirstSpace(rest);
-  const std::string_view tag = rest.substr(0, space);
-  const std::uint64_t code = rest.size() >= 4 ? TagCodeOfLongText(tag, rest.data()) : TagCode(tag);
+  std::string_view tag;
   std::string_view value;
-  if (space < rest.size()) {
-    value = rest.substr(space + 1);
-    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+  if (line.size() > 2) {
+    tag = std::string_view(line.data() + 2, tagEnd - 2);
+    if (tagEnd < line.size()) {
+      value = std::string_view(line.data() + tagEnd + 1, line.size() - tagEnd - 1);
+      while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+    }
   }
+  // A line from ReadTaggedLine may be read 32 bytes past its end.
+  const std::uint64_t code = TagCodeOfLineText(tag);
 
   switch (level) {
-    case 0:
-      // A cross-reference and a record type.
-      if (value == "INDI") StartIndividual(tag);
-      return true;
-    case 1:
+    case '1':
       return HandleLevel1(tag, code, value);
-    case 2:
+    case '2':
       if (inEvent_) {
         if (code == TagCode("DATE")) {
           Current().date = value;
@@ -357,6 +340,9 @@ bool GedcomReader::HandleLine(std::string_view line) {
       }
       return true;
     default:
+      // Level 0 (or no digit): a cross-reference and a record type. Levels
+      // 3 to 9 say nothing.
+      if ((level == '0' || static_cast<unsigned char>(level - '0') > 9) && value == "INDI") StartIndividual(tag);
       return true;
   }
 }

@@ -1,5 +1,6 @@
 #include "input/line_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -12,7 +13,10 @@ namespace kw::input {
 std::size_t ReadBuffer::Provide(platform::File& file, std::size_t n, std::int64_t unread) {
   std::size_t ahead = end_ - blockEnd_;
   if (ahead < n && unread > 0) {
-    if (window_ - end_ < n - ahead) {
+    // A read of less than File::kDirectRead would go through the file's
+    // own buffer: copied twice, and that buffer kept in memory.
+    const std::size_t least = std::min(window_ / 2, std::max(n - ahead, platform::File::kDirectRead));
+    if (window_ - end_ < least) {
       // The bytes still needed go to the front of the window; they are few
       // (fewer than 3 blocks wait, fewer than one block lies ahead).
       std::memmove(data_, data_ + begin_, end_ - begin_);

@@ -22,6 +22,12 @@ namespace kw::input {
 inline constexpr std::size_t kBlockSize = 150;
 
 struct LineInput;
+struct TaggedLine;
+
+namespace detail {
+inline void TakeBlock(LineInput& input);
+inline std::string_view ReadTakenLine(LineInput& input, bool& endOfInput);
+}  // namespace detail
 
 // Bytes read from the file and not yet returned as lines. A block is read
 // only while fewer than 150 are waiting, so at most 299 wait after it; the
@@ -58,7 +64,9 @@ class ReadBuffer {
  private:
   friend void StartInput(LineInput& input, platform::File file, std::size_t window);
   friend void ReadNextBlock(LineInput& input);
-  friend std::string_view ReadLine(LineInput& input, bool& endOfInput);
+  friend void detail::TakeBlock(LineInput& input);
+  friend std::string_view detail::ReadTakenLine(LineInput& input, bool& endOfInput);
+  friend TaggedLine ReadTaggedLine(LineInput& input, bool& endOfInput);
 
   // Makes the window hold at least n bytes after the waiting ones, when the
   // file (of which `unread` bytes are not in the window yet) has them.
@@ -176,11 +184,11 @@ inline std::size_t FindLineEnd(const char* data, std::size_t size) {
 
 }  // namespace detail
 
-// The next line, without its line end. `endOfInput` is set to true together
-// with the last line of the file and otherwise left as it is. The line stays
-// valid until the next call; the 32 bytes after its start and the 32 after
-// its end may be read (what they hold beyond the line does not matter).
-inline std::string_view ReadLine(LineInput& input, bool& endOfInput) {
+namespace detail {
+
+// The block a line read starts with: 150 more bytes of the window become
+// waiting ones when fewer wait, or the final block comes.
+inline void TakeBlock(LineInput& input) {
   ReadBuffer& buffer = input.readBuffer;
   if (!input.lastChunkRead &&
       (input.bytesLeft < static_cast<std::int64_t>(kBlockSize) || buffer.Length() < kBlockSize)) {
@@ -192,6 +200,22 @@ inline std::string_view ReadLine(LineInput& input, bool& endOfInput) {
       ReadNextBlock(input);
     }
   }
+}
+
+}  // namespace detail
+
+// The next line, without its line end. `endOfInput` is set to true together
+// with the last line of the file and otherwise left as it is. The line stays
+// valid until the next call; the 32 bytes after its start and the 32 after
+// its end may be read (what they hold beyond the line does not matter).
+inline std::string_view ReadLine(LineInput& input, bool& endOfInput) {
+  detail::TakeBlock(input);
+  return detail::ReadTakenLine(input, endOfInput);
+}
+
+// The rest of ReadLine, once its block is taken.
+inline std::string_view detail::ReadTakenLine(LineInput& input, bool& endOfInput) {
+  ReadBuffer& buffer = input.readBuffer;
   const char* const data = buffer.data_;
   std::size_t begin = buffer.begin_;
   const std::size_t end = buffer.blockEnd_;
@@ -208,6 +232,64 @@ inline std::string_view ReadLine(LineInput& input, bool& endOfInput) {
   buffer.begin_ = end;
   if (input.lastChunkRead) endOfInput = true;
   return std::string_view(data + begin, end - begin);
+}
+
+// A line as ReadLine returns it, and where its GEDCOM tag ends: the first
+// space at or after its third character, or its size when there is none.
+struct TaggedLine {
+  std::string_view text;
+  std::size_t tagEnd;
+};
+
+// ReadLine for GEDCOM lines, which are mostly short: one look at the first
+// 32 bytes finds the line ends before the line, its own line end and the
+// space after its tag together. Any other line goes the way ReadLine goes.
+inline TaggedLine ReadTaggedLine(LineInput& input, bool& endOfInput) {
+#if defined(__SSE2__)
+  detail::TakeBlock(input);
+  ReadBuffer& buffer = input.readBuffer;
+  const char* const data = buffer.data_;
+  const std::size_t begin = buffer.begin_;
+  const std::size_t waiting = buffer.blockEnd_ - begin;
+  // The 32 bytes from the first waiting one may be read (the window's slack).
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i sp = _mm_set1_epi8(' ');
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + begin));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + begin + 16));
+  const std::uint32_t ends =
+      static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(a, lf), _mm_cmpeq_epi8(a, cr)))) |
+      (static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, lf), _mm_cmpeq_epi8(b, cr)))) << 16);
+  const std::uint32_t spaces = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, sp))) |
+                               (static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, sp))) << 16);
+  // Line ends left at the front (the second of a pair, blank lines) go.
+  const auto lead = static_cast<unsigned>(std::countr_one(ends));
+  if (lead < 32) {
+    const std::uint32_t after = ends >> lead;
+    if (after != 0) {
+      const auto p = static_cast<std::size_t>(std::countr_zero(after));
+      // The line and its line end lie within the waiting bytes.
+      if (lead + p < waiting) {
+        const std::uint32_t tagSpaces = (spaces >> lead) & ~std::uint32_t{3} & ((std::uint32_t{1} << p) - 1);
+        buffer.begin_ = begin + lead + p + 1;
+        return {std::string_view(data + begin + lead, p),
+                tagSpaces != 0 ? static_cast<std::size_t>(std::countr_zero(tagSpaces)) : p};
+      }
+    }
+  }
+  // The block is taken already.
+  const std::string_view line = detail::ReadTakenLine(input, endOfInput);
+#else
+  const std::string_view line = ReadLine(input, endOfInput);
+#endif
+  std::size_t tagEnd = line.size();
+  for (std::size_t i = 2; i < line.size(); ++i) {
+    if (line[i] == ' ') {
+      tagEnd = i;
+      break;
+    }
+  }
+  return {line, tagEnd};
 }
 
 }  // namespace kw::input

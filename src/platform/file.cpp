@@ -43,7 +43,7 @@ int WriteAll(int fd, const unsigned char* data, std::size_t n) {
 // The thread of WriteBehind: it writes one handed-over buffer at a time and
 // keeps the error of a failed write until it is asked for.
 struct File::Behind {
-  explicit Behind(int descriptor) : fd(descriptor), data(kBufferSize) {}
+  explicit Behind(int descriptor) : fd(descriptor), data(new unsigned char[kBufferSize]) {}
 
   void Run() {
     std::unique_lock lock(mutex);
@@ -52,7 +52,7 @@ struct File::Behind {
       if (!pending) return;
       const std::size_t n = length;
       lock.unlock();
-      const int err = WriteAll(fd, data.data(), n);
+      const int err = WriteAll(fd, data.get(), n);
       lock.lock();
       if (err != 0 && error == 0) error = err;
       pending = false;
@@ -70,7 +70,7 @@ struct File::Behind {
 
   // Takes the first n bytes of `full` to write (after Wait); `full` gets the
   // emptied buffer back.
-  void Hand(std::vector<unsigned char>& full, std::size_t n) {
+  void Hand(std::unique_ptr<unsigned char[]>& full, std::size_t n) {
     {
       std::lock_guard lock(mutex);
       std::swap(full, data);
@@ -91,7 +91,7 @@ struct File::Behind {
   }
 
   const int fd;
-  std::vector<unsigned char> data;
+  std::unique_ptr<unsigned char[]> data;
   std::size_t length = 0;
   bool pending = false;  // data[0, length) is being written
   bool stop = false;
@@ -127,7 +127,7 @@ File File::Open(const std::string& hostPath, Mode mode) {
 }
 
 File::File(int fd, std::string path, Mode mode)
-    : fd_(fd), path_(std::move(path)), mode_(mode), buffer_(kBufferSize), writable_(mode != Mode::kRead) {}
+    : fd_(fd), path_(std::move(path)), mode_(mode), buffer_(new unsigned char[kBufferSize]), writable_(mode != Mode::kRead) {}
 
 File::File() noexcept = default;
 
@@ -219,7 +219,7 @@ void File::FlushWrites() {
   }
   std::size_t done = 0;
   while (done < writeLen_) {
-    const ssize_t w = ::write(fd_, buffer_.data() + done, writeLen_ - done);
+    const ssize_t w = ::write(fd_, buffer_.get() + done, writeLen_ - done);
     if (w < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
@@ -255,7 +255,7 @@ std::size_t File::Read(void* out, std::size_t n) {
   while (got < n) {
     if (readPos_ < readEnd_) {
       const std::size_t take = std::min(n - got, readEnd_ - readPos_);
-      std::memcpy(dst + got, buffer_.data() + readPos_, take);
+      std::memcpy(dst + got, buffer_.get() + readPos_, take);
       readPos_ += take;
       got += take;
       continue;
@@ -273,7 +273,7 @@ std::size_t File::Read(void* out, std::size_t n) {
       got += static_cast<std::size_t>(r);
       continue;
     }
-    const ssize_t r = ::read(fd_, buffer_.data(), buffer_.size());
+    const ssize_t r = ::read(fd_, buffer_.get(), kBufferSize);
     if (r < 0) {
       if (errno == EINTR) continue;
       ThrowErrno(errno, path_, /*reading=*/true);
@@ -292,9 +292,9 @@ void File::Write(const void* data, std::size_t n) {
   DropReadAhead();
   const auto* src = static_cast<const unsigned char*>(data);
   while (n > 0) {
-    if (writeLen_ == buffer_.size()) FlushFullBuffer();
-    const std::size_t take = std::min(n, buffer_.size() - writeLen_);
-    std::memcpy(buffer_.data() + writeLen_, src, take);
+    if (writeLen_ == kBufferSize) FlushFullBuffer();
+    const std::size_t take = std::min(n, kBufferSize - writeLen_);
+    std::memcpy(buffer_.get() + writeLen_, src, take);
     writeLen_ += take;
     src += take;
     n -= take;
@@ -304,10 +304,10 @@ void File::Write(const void* data, std::size_t n) {
 char* File::BeginWriteSlow(std::size_t n) {
   if (fd_ < 0) throw RunError(errcode::kDeviceIoError, "write to a closed file");
   if (mode_ == Mode::kRead) throw RunError(errcode::kPermissionDenied, path_ + ": opened for reading");
-  if (n > buffer_.size()) throw RunError(errcode::kIllegalFunctionCall, "write larger than the file buffer");
+  if (n > kBufferSize) throw RunError(errcode::kIllegalFunctionCall, "write larger than the file buffer");
   DropReadAhead();
-  spilled_ = buffer_.size() - writeLen_ < n;
-  if (!spilled_) return reinterpret_cast<char*>(buffer_.data()) + writeLen_;
+  spilled_ = kBufferSize - writeLen_ < n;
+  if (!spilled_) return reinterpret_cast<char*>(buffer_.get()) + writeLen_;
   if (spill_.size() < n) spill_.resize(n);
   return reinterpret_cast<char*>(spill_.data());
 }

@@ -49,9 +49,9 @@ class File {
   // Write does.
   char* BeginWrite(std::size_t n) {
     // The usual case in line: a file being written with room left.
-    if (writable_ && readPos_ == readEnd_ && buffer_.size() - writeLen_ >= n) {
+    if (writable_ && readPos_ == readEnd_ && kBufferSize - writeLen_ >= n) {
       spilled_ = false;
-      return reinterpret_cast<char*>(buffer_.data()) + writeLen_;
+      return reinterpret_cast<char*>(buffer_.get()) + writeLen_;
     }
     return BeginWriteSlow(n);
   }
@@ -97,7 +97,9 @@ class File {
   int fd_ = -1;
   std::string path_;
   Mode mode_ = Mode::kRead;
-  std::vector<unsigned char> buffer_;
+  // kBufferSize bytes, left as they come until used: a file read only in
+  // large pieces never touches its buffer.
+  std::unique_ptr<unsigned char[]> buffer_;
   std::size_t readPos_ = 0;   // next unread byte in buffer_ (read-ahead)
   std::size_t readEnd_ = 0;   // end of valid read-ahead bytes
   std::size_t writeLen_ = 0;  // bytes waiting to be written

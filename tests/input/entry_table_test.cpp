@@ -11,6 +11,7 @@ TEST(EntryTableTest, RingWrapsBothWays) {
   struct Case {
     int slot, next, previous;
   } const cases[] = {{1, 2, 20}, {2, 3, 1}, {10, 11, 9}, {19, 20, 18}, {20, 1, 19}};
+  EXPECT_EQ(EntryTable::NextSlot(0), 1) << "before the first individual";
   for (const Case& c : cases) {
     EXPECT_EQ(EntryTable::NextSlot(c.slot), c.next) << "slot " << c.slot;
     EXPECT_EQ(EntryTable::PreviousSlot(c.slot), c.previous) << "slot " << c.slot;

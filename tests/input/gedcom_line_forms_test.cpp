@@ -62,5 +62,33 @@ TEST(GedcomLineFormsTest, NameValuesOfEveryShape) {
   }
 }
 
+// Levels, separators and tags of unusual shapes, line ends before a line,
+// and lines longer than the one look the quick path takes: a first character
+// that is no digit counts as level 0, levels 3 to 9 say nothing, any byte
+// separates the level from the tag, and trailing spaces leave the value.
+TEST(GedcomLineFormsTest, LevelsTagsAndLineLengths) {
+  const std::string longTag(40, 'T');
+  const std::string file = "0 HEAD\r\n1 SOUR IGI\r\n"
+                           "X @I1@ INDI\r\n1\tNAME Ann /AX/\r\n1 SEX F   \r\n1 BIRT\r\n2 DATE 1 JAN 1800  \r\n"
+                           "5 @I9@ INDI\r\n"
+                           "2 PLAC Here, in a place whose name runs past the first look\r\n"
+                           "1 " + longTag + " value\r\n2 PLAC There\r\n" +
+                           std::string(40, '\n') + "0 @I3@ INDI\n\r1 NAME Cy /CX/\r1 CHR\r\n2 PLAC " +
+                           std::string(35, 'p') + "\r\n0 TRLR\r\n";
+  Harness h;
+  h.dir.Write("LEVELS.GED", file);
+  h.ConvertScratch("LEVELS.GED");
+  ASSERT_EQ(h.sink.entries.size(), 2u);
+  EXPECT_EQ(h.sink.entries[0].firstName, "Ann");
+  EXPECT_EQ(h.sink.entries[0].surname, "AX");
+  EXPECT_EQ(h.sink.entries[0].sex, "F");
+  EXPECT_EQ(h.sink.entries[0].eventType, "Bir");
+  EXPECT_EQ(h.sink.entries[0].date, "1 JAN 1800");
+  EXPECT_EQ(h.sink.entries[0].place, "Here, in a place whose name runs past the first look");
+  EXPECT_EQ(h.sink.entries[1].firstName, "Cy");
+  EXPECT_EQ(h.sink.entries[1].eventType, "Chr");
+  EXPECT_EQ(h.sink.entries[1].place, std::string(35, 'p'));
+}
+
 }  // namespace
 }  // namespace kw::input

@@ -60,8 +60,9 @@ class BlockModel {
 };
 
 // Lines of 0 to 500 bytes (many near 150 and near 300), with every kind of
-// line end and runs of them, and bytes of every value inside the lines.
-std::string RandomFile(unsigned seed, std::size_t size) {
+// line end and runs of them, and bytes of every value inside the lines (with
+// `spaces`, every sixth of them a space).
+std::string RandomFile(unsigned seed, std::size_t size, bool spaces = false) {
   std::mt19937 random(seed);
   const char* const ends[] = {"\r\n", "\n", "\r", "\n\r", "\r\n\r\n", "\n\n\n", ""};
   const std::size_t lengths[] = {0, 1, 17, 148, 149, 150, 151, 152, 298, 299, 300, 301, 449, 450, 500};
@@ -71,6 +72,7 @@ std::string RandomFile(unsigned seed, std::size_t size) {
     for (std::size_t i = 0; i < length; ++i) {
       char c = static_cast<char>(random() % 256);
       if ((c == '\r' || c == '\n') && random() % 8 != 0) c = 'x';
+      if (spaces && random() % 6 == 0) c = ' ';
       bytes += c;
     }
     bytes += ends[random() % std::size(ends)];
@@ -79,8 +81,9 @@ std::string RandomFile(unsigned seed, std::size_t size) {
 }
 
 // Reads `bytes` with a window of `window` bytes, line by line beside the
-// model.
-void ExpectBlockRules(const std::string& bytes, std::size_t window) {
+// model: with ReadLine, or with ReadTaggedLine, whose tag end is the first
+// space from the line's third character on.
+void ExpectBlockRules(const std::string& bytes, std::size_t window, bool tagged = false) {
   ScratchDir dir;
   dir.Write("IN.GED", bytes);
   LineInput input;
@@ -91,7 +94,15 @@ void ExpectBlockRules(const std::string& bytes, std::size_t window) {
   std::size_t lines = 0;
   while (!modelEnd) {
     const std::string expected = model.ReadLine(modelEnd);
-    const std::string_view line = ReadLine(input, endOfInput);
+    std::string_view line;
+    if (tagged) {
+      const TaggedLine t = ReadTaggedLine(input, endOfInput);
+      line = t.text;
+      const std::size_t space = line.size() > 2 ? line.find(' ', 2) : std::string_view::npos;
+      ASSERT_EQ(t.tagEnd, space == std::string_view::npos ? line.size() : space) << "line " << lines;
+    } else {
+      line = ReadLine(input, endOfInput);
+    }
     ASSERT_EQ(line, expected) << "line " << lines;
     ASSERT_EQ(endOfInput, modelEnd) << "line " << lines;
     ASSERT_EQ(input.bytesLeft, model.BytesLeft()) << "line " << lines;
@@ -104,6 +115,7 @@ TEST(ReadLineWindowTest, ManyWindowsFollowTheBlockRules) {
   for (unsigned seed = 1; seed <= 3; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     ExpectBlockRules(RandomFile(seed, 5 * ReadBuffer::kWindow + 777), ReadBuffer::kWindow);
+    ExpectBlockRules(RandomFile(seed, 5 * ReadBuffer::kWindow + 777, true), ReadBuffer::kWindow, true);
   }
 }
 
@@ -114,6 +126,7 @@ TEST(ReadLineWindowTest, EveryWindowPhase) {
   for (std::size_t window = ReadBuffer::kCapacity; window <= ReadBuffer::kCapacity + kBlockSize; ++window) {
     SCOPED_TRACE("window " + std::to_string(window));
     ExpectBlockRules(RandomFile(static_cast<unsigned>(window), 8000), window);
+    ExpectBlockRules(RandomFile(static_cast<unsigned>(window), 8000, true), window, true);
   }
 }
 
