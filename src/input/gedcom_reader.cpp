@@ -104,25 +104,27 @@ bool PlainCrossReference(std::string_view xref, std::uint64_t& number) {
   return true;
 }
 
-#if defined(__SSE2__)
 // PlainCrossReference for a cross-reference within a line from ReadLine (the
 // 32 bytes after the line's end may be read): the digits of the usual short
 // numbers found and added up without a loop, eight bytes at a time.
-bool PlainCrossReferenceOfLine(std::string_view xref, std::uint64_t& number) {
+inline bool PlainCrossReferenceOfLine(std::string_view xref, std::uint64_t& number) {
   if constexpr (std::endian::native == std::endian::little) {
     if (xref.size() > 2) {
       const char* const p = xref.data() + 2;
       const auto left = static_cast<std::size_t>(xref.size() - 2);
-      const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-      const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(v, _mm_set1_epi8('9' + 1)));
-      const auto mask = static_cast<unsigned>(_mm_movemask_epi8(digit)) & 0xFFu;
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      // A byte is a digit when it less '0' is 0 to 9: neither it nor it
+      // plus 0x76 has the high bit. Borrows and carries only run from a
+      // byte that is no digit to the bytes after it, which do not count.
+      const std::uint64_t d = w - 0x3030303030303030ull;
+      const std::uint64_t none = (d | (d + 0x7676767676767676ull)) & 0x8080808080808080ull;
       // Digits before the first byte that is none, within the text.
-      std::size_t n = static_cast<std::size_t>(std::countr_zero(~mask));
+      std::size_t n = static_cast<std::size_t>(std::countr_zero(none)) / 8;
       if (n > left) n = left;
       if (n > 0 && n < 8) {
-        if (n < left && (p[n] == '.' || static_cast<unsigned char>(p[n] - '0') < 10)) return false;
-        std::uint64_t w;
-        std::memcpy(&w, p, 8);
+        // A digit after the eighth, or a decimal point, is not the usual.
+        if (n < left && p[n] == '.') return false;
         // The digits' values, the first the most significant, moved up so
         // that zeros lead: then pairs, fours and eights are summed.
         w = (w & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - n));
@@ -136,9 +138,6 @@ bool PlainCrossReferenceOfLine(std::string_view xref, std::uint64_t& number) {
   }
   return PlainCrossReference(xref, number);
 }
-#else
-bool PlainCrossReferenceOfLine(std::string_view xref, std::uint64_t& number) { return PlainCrossReference(xref, number); }
-#endif
 
 // SplitGedcomName for a value that ends a line from ReadLine: the 32 bytes
 // from its start may be read (the line is followed by the read buffer's

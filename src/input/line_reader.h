@@ -260,8 +260,8 @@ inline TaggedLine ReadTaggedLine(LineInput& input, bool& endOfInput) {
   const std::uint32_t ends =
       static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(a, lf), _mm_cmpeq_epi8(a, cr)))) |
       (static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, lf), _mm_cmpeq_epi8(b, cr)))) << 16);
-  const std::uint32_t spaces = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, sp))) |
-                               (static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, sp))) << 16);
+  // Tags are short: the space after one is looked for in the first 16 bytes.
+  const auto spaces = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, sp)));
   // Line ends left at the front (the second of a pair, blank lines) go.
   const auto lead = static_cast<unsigned>(std::countr_one(ends));
   if (lead < 32) {
@@ -270,10 +270,15 @@ inline TaggedLine ReadTaggedLine(LineInput& input, bool& endOfInput) {
       const auto p = static_cast<std::size_t>(std::countr_zero(after));
       // The line and its line end lie within the waiting bytes.
       if (lead + p < waiting) {
-        const std::uint32_t tagSpaces = (spaces >> lead) & ~std::uint32_t{3} & ((std::uint32_t{1} << p) - 1);
-        buffer.begin_ = begin + lead + p + 1;
-        return {std::string_view(data + begin + lead, p),
-                tagSpaces != 0 ? static_cast<std::size_t>(std::countr_zero(tagSpaces)) : p};
+        // The first space or line end from the line's third character on:
+        // the tag's end, or the line's when no space comes before it. A
+        // space past the first 16 bytes is not seen here.
+        const std::uint64_t stops = (std::uint64_t{spaces} | ends) & (~std::uint64_t{3} << lead);
+        const auto t = static_cast<std::size_t>(std::countr_zero(stops)) - lead;
+        if (lead + t < 16 || p <= 2) {
+          buffer.begin_ = begin + lead + p + 1;
+          return {std::string_view(data + begin + lead, p), t < p ? t : p};
+        }
       }
     }
   }

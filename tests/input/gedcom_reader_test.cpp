@@ -410,6 +410,15 @@ TEST(GedcomReaderTest, CrossReferenceNumbersOfEveryLength) {
       {"@I12@", "@I13.5@", "warn 14"},
       {"@I-4@", "@I-4@", ""},
       {"@I@", "@X@", ""},  // both 0
+      // Bytes beside the digits' range end the number; so does the line end.
+      {"@I12@", "@I12/@", ""},
+      {"@I12@", "@I12:@", ""},
+      {"@I12@", "@I12\xB9@", ""},
+      {"@I12@", "@I1:2@", "warn 1"},
+      {"@I12@", "@I/12@", ""},  // 0, which every empty slot holds
+      {"@I12@", "@I12", ""},
+      {"@I9999999@", "@I9999999@", ""},
+      {"@I99999999@", "@I099999999@", ""},
   };
   for (const Case& c : cases) {
     Harness h;
