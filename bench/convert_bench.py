@@ -25,7 +25,10 @@ form again in the modes for modern readers that apply to it: `utf8` is
 once each, interleaved, so that a machine busy with other work slows all of
 them alike; with --old the same settings of a second binary run in the same
 rounds (with --untimed-old it is only used for the byte comparison). With
---cpu every run is pinned to that CPU. The output of the
+--cpu every run is pinned: `--cpu 2` pins every run to CPU 2; `--cpu 2,3`
+pins the floors (single programs) to CPU 2 and the converter to CPUs 2 and
+3, so that its output can be written behind on a thread of its own (on one
+CPU it writes at once). The output of the
 previous run is removed before each run, untimed. The peak RSS of each
 setting comes from one more run under /usr/bin/time, apart from the timed
 ones.
@@ -76,15 +79,31 @@ MODES = {
     "csv-utf8": (["--csv", "--utf8"], ("comma",)),
 }
 MODE_LIMIT = 1.5
+# The CPUs the floors and the converter run on (--cpu); empty: wherever
+# the bench runs.
+FLOOR_CPUS = set()
+CONVERTER_CPUS = set()
 
 
-def run(cmd, remove=None):
+def pin_floor():
+    """In a floor's child before its exec: pinned to the floors' CPU."""
+    if FLOOR_CPUS:
+        os.sched_setaffinity(0, FLOOR_CPUS)
+
+
+def pin_converter():
+    """The same for the converter's runs, so that every run starts alike."""
+    if CONVERTER_CPUS:
+        os.sched_setaffinity(0, CONVERTER_CPUS)
+
+
+def run(cmd, remove=None, preexec=pin_converter):
     """Runs cmd after removing `remove`; returns its seconds. The bench
     itself is pinned (--cpu), and its children inherit that."""
     if remove and os.path.exists(remove):
         os.unlink(remove)
     start = time.perf_counter()
-    done = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    done = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=preexec)
     elapsed = time.perf_counter() - start
     if done.returncode != 0:
         sys.exit("failed (%d): %s" % (done.returncode, " ".join(cmd)))
@@ -193,7 +212,7 @@ def main():
     ap.add_argument("--dates", default="0,1,2")
     ap.add_argument("--sources", default="0,1")
     ap.add_argument("--runs", type=int, default=5)
-    ap.add_argument("--cpu", type=int, help="pin every run to this CPU")
+    ap.add_argument("--cpu", help="pin the runs: one CPU for all, or a list (the floors on its first)")
     ap.add_argument("--accented", action="store_true", help="ANSEL accents in every name and place of the igi file")
     ap.add_argument("--progress", action="store_true", help="also time the text form with its bar on a terminal")
     ap.add_argument("--untimed-old", action="store_true", help="use --old only to compare the outputs")
@@ -209,7 +228,10 @@ def main():
     dates = [int(d) for d in a.dates.split(",")]
     sources = [int(s) for s in a.sources.split(",")]
     if a.cpu is not None:
-        os.sched_setaffinity(0, {a.cpu})
+        cpus = [int(c) for c in a.cpu.split(",")]
+        os.sched_setaffinity(0, set(cpus))
+        FLOOR_CPUS.update({cpus[0]})
+        CONVERTER_CPUS.update(cpus)
     os.makedirs(a.dir, exist_ok=True)
     out = os.path.join(a.dir, "out")
     failed = []
@@ -246,8 +268,8 @@ def main():
                         failed.append("%s %s %s: output differs from the old binary's" % (shape, size, label(*c)))
                     os.unlink(out + ".old")
             for _ in range(a.runs):
-                times["wc"].append(run(["wc", "-l", path]))
-                times["cat"].append(run(["cat", path]))
+                times["wc"].append(run(["wc", "-l", path], preexec=pin_floor))
+                times["cat"].append(run(["cat", path], preexec=pin_floor))
                 for c in cases:
                     for who, binary in (("new", converter), ("old", None if a.untimed_old else old)):
                         if binary is None:

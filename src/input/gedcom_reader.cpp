@@ -239,7 +239,7 @@ class GedcomReader {
   void Run();
 
  private:
-  EntryRecord& Current() { return current_ == 0 ? beforeFirst_ : table_.Slot(current_); }
+  EntryRecord& Current() { return *currentRecord_; }
   EntryRecord& SlotOrBeforeFirst(int k) { return k == 0 ? beforeFirst_ : table_.Slot(k); }
 
   // Returns false when the file is rejected by the source check.
@@ -260,6 +260,7 @@ class GedcomReader {
   // listed or written.
   EntryRecord beforeFirst_;
   int current_ = 0;
+  EntryRecord* currentRecord_ = &beforeFirst_;  // slot current_, or beforeFirst_ while it is 0
   std::int64_t lineNo_ = 1;  // of the line being handled; blank lines are not counted
   bool windowStarted_ = false;
   bool inEvent_ = false;
@@ -349,6 +350,7 @@ bool GedcomReader::HandleLine(std::string_view line, std::size_t tagEnd) {
 void GedcomReader::StartIndividual(std::string_view xref) {
   current_ = EntryTable::NextSlot(current_);
   EntryRecord& slot = table_.Slot(current_);
+  currentRecord_ = &slot;
   slot.Blank();
   slot.individualNo = CrossReferenceValue(xref);
   inEvent_ = false;

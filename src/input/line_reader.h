@@ -56,6 +56,7 @@ class ReadBuffer {
   std::string_view View() const { return std::string_view(data_ + begin_, blockEnd_ - begin_); }
   void Clear() {
     begin_ = blockEnd_ = end_ = 0;
+    quietBelow_ = 0;
     fetched_ = 0;
   }
   // Bytes read from the file into the window since StartInput.
@@ -80,6 +81,9 @@ class ReadBuffer {
   std::size_t begin_ = 0;     // first waiting byte
   std::size_t blockEnd_ = 0;  // end of the blocks read: end of the waiting bytes
   std::size_t end_ = 0;       // end of the bytes read from the file
+  // A line read takes no block while begin_ is below this: the block rules
+  // worked out once per block taken, not once per line.
+  std::size_t quietBelow_ = 0;
 };
 
 // The state of the one input file being read.
@@ -190,6 +194,7 @@ namespace detail {
 // waiting ones when fewer wait, or the final block comes.
 inline void TakeBlock(LineInput& input) {
   ReadBuffer& buffer = input.readBuffer;
+  if (buffer.begin_ < buffer.quietBelow_) return;
   if (!input.lastChunkRead &&
       (input.bytesLeft < static_cast<std::int64_t>(kBlockSize) || buffer.Length() < kBlockSize)) {
     // The usual block: 150 more bytes of the window become waiting ones.
@@ -199,6 +204,16 @@ inline void TakeBlock(LineInput& input) {
     } else {
       ReadNextBlock(input);
     }
+  }
+  // Nothing to take again until fewer than 150 bytes wait (begin_ reaches
+  // blockEnd_ - 149), or ever after the final block; with fewer than 150
+  // bytes left in the file, the next read takes the final block.
+  if (input.lastChunkRead) {
+    buffer.quietBelow_ = SIZE_MAX;
+  } else if (input.bytesLeft >= static_cast<std::int64_t>(kBlockSize) && buffer.blockEnd_ >= kBlockSize) {
+    buffer.quietBelow_ = buffer.blockEnd_ - (kBlockSize - 1);
+  } else {
+    buffer.quietBelow_ = 0;
   }
 }
 
