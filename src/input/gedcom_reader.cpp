@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "input/line_feed.h"
 #include "input/link_entries.h"
 #include "text/fields.h"
 #include "text/template.h"
@@ -242,6 +243,11 @@ class GedcomReader {
   EntryRecord& Current() { return *currentRecord_; }
   EntryRecord& SlotOrBeforeFirst(int k) { return k == 0 ? beforeFirst_ : table_.Slot(k); }
 
+  // Every line from `nextLine` (ReadTaggedLine's form) to the end of the
+  // input; false when the file is rejected by the source check (the rest
+  // is not read).
+  template <typename NextLine>
+  bool ReadLines(NextLine&& nextLine);
   // Returns false when the file is rejected by the source check.
   // `tagEnd`: the first space at or after the line's third character, or
   // its size.
@@ -281,20 +287,24 @@ void GedcomReader::Run() {
     gedList_.Write(listLine_);
   }
 
-  // The listing is written before every line read while the newest
-  // individual is in the last slot.
-  const int listingSlot = context_.settings.writeGedList ? EntryTable::kSlots : -1;
-  bool endOfInput = false;
-  while (!endOfInput) {
-    if (current_ == listingSlot) WriteListing();
-    const TaggedLine line = ReadTaggedLine(input_, endOfInput);
-    ++lineNo_;
-    if (!HandleLine(line.text, line.tagEnd)) [[unlikely]] {
-      sink_.ShowCount();
-      context_.display.RejectSource(lineNo_);
-      CloseFiles();
-      return;
+  // A file of more than a few windows is read on a thread of its own while
+  // this one works on its lines.
+  bool read;
+  if (input_.bytesLeft > static_cast<std::int64_t>(4 * input_.readBuffer.WindowSize()) && LineFeed::Worthwhile()) {
+    LineFeed feed(input_);
+    if (feed.Started()) {
+      read = ReadLines([&feed](bool& endOfInput) { return feed.Next(endOfInput); });
+    } else {
+      read = ReadLines([this](bool& endOfInput) { return ReadTaggedLine(input_, endOfInput); });
     }
+  } else {
+    read = ReadLines([this](bool& endOfInput) { return ReadTaggedLine(input_, endOfInput); });
+  }
+  if (!read) {
+    sink_.ShowCount();
+    context_.display.RejectSource(lineNo_);
+    CloseFiles();
+    return;
   }
 
   CloseFiles();
@@ -304,6 +314,21 @@ void GedcomReader::Run() {
     slot = slot % EntryTable::kSlots + 1;
     LinkAndWriteEntries(context_, slot, sink_);
   }
+}
+
+template <typename NextLine>
+bool GedcomReader::ReadLines(NextLine&& nextLine) {
+  // The listing is written before every line read while the newest
+  // individual is in the last slot.
+  const int listingSlot = context_.settings.writeGedList ? EntryTable::kSlots : -1;
+  bool endOfInput = false;
+  while (!endOfInput) {
+    if (current_ == listingSlot) WriteListing();
+    const TaggedLine line = nextLine(endOfInput);
+    ++lineNo_;
+    if (!HandleLine(line.text, line.tagEnd)) [[unlikely]] return false;
+  }
+  return true;
 }
 
 void GedcomReader::CloseFiles() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -19,10 +20,21 @@ std::size_t ReadBuffer::Provide(platform::File& file, std::size_t n, std::int64_
     if (window_ - end_ < least) {
       // The bytes still needed go to the front of the window; they are few
       // (fewer than 3 blocks wait, fewer than one block lies ahead).
-      std::memmove(data_, data_ + begin_, end_ - begin_);
+      std::unique_ptr<char[]> old;
+      if (pool_ != nullptr) {
+        // The lines given out lie in this window: the bytes still needed
+        // go to a fresh one, and this one is handed on with them.
+        std::unique_ptr<char[]> fresh = pool_->Take();
+        std::memcpy(fresh.get(), data_ + begin_, end_ - begin_);
+        old = std::exchange(storage_, std::move(fresh));
+        data_ = storage_.get();
+      } else {
+        std::memmove(data_, data_ + begin_, end_ - begin_);
+      }
       blockEnd_ -= begin_;
       end_ -= begin_;
       begin_ = 0;
+      if (old) pool_->HandOn(std::move(old));
     }
     // As much of the file as the window takes, but never past the length it
     // had when it was opened.
@@ -42,14 +54,17 @@ void StartInput(LineInput& input, platform::File file, std::size_t window) {
   if (window < ReadBuffer::kCapacity) window = ReadBuffer::kCapacity;
   if (!buffer.storage_ || buffer.window_ != window) {
     buffer.storage_ = std::make_unique<char[]>(window + ReadBuffer::kSlack);
-    buffer.data_ = buffer.storage_.get();
     buffer.window_ = window;
   }
+  buffer.data_ = buffer.storage_.get();
   buffer.Clear();
+  buffer.pool_ = nullptr;
   input.lastChunkRead = false;
   input.bytesLeft = static_cast<std::int64_t>(file.Length());
   input.file = std::move(file);
 }
+
+void UseWindowPool(LineInput& input, WindowPool* pool) { input.readBuffer.pool_ = pool; }
 
 void ReadNextBlock(LineInput& input) {
   if (input.lastChunkRead) return;

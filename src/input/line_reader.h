@@ -24,6 +24,19 @@ inline constexpr std::size_t kBlockSize = 150;
 struct LineInput;
 struct TaggedLine;
 
+// Windows for a line reader whose lines are used on another thread (the
+// line feed): when the waiting bytes must move to the front of the window,
+// they go to the front of a fresh one instead, and the old window, which the
+// lines given out so far lie in, is handed on.
+class WindowPool {
+ public:
+  virtual ~WindowPool() = default;
+  // A window of the reader's size with its slack; may wait for one.
+  virtual std::unique_ptr<char[]> Take() = 0;
+  // The old window, with the lines read from it.
+  virtual void HandOn(std::unique_ptr<char[]> window) = 0;
+};
+
 namespace detail {
 inline void TakeBlock(LineInput& input);
 inline std::string_view ReadTakenLine(LineInput& input, bool& endOfInput);
@@ -35,7 +48,7 @@ inline std::string_view ReadTakenLine(LineInput& input, bool& endOfInput);
 // 3 * 150 bytes wait at once.
 //
 // The blocks are a count, not a copy: the file is read into one larger
-// window (64 KiB unless StartInput is given another size), and the waiting
+// window (32 KiB unless StartInput is given another size), and the waiting
 // bytes are the part of it from the first byte not yet returned to the end
 // of the blocks read so far. Bytes of the window beyond that end are not
 // waiting yet; no line reaches into them. Behind the window lie 32 more
@@ -43,7 +56,7 @@ inline std::string_view ReadTakenLine(LineInput& input, bool& endOfInput);
 class ReadBuffer {
  public:
   static constexpr std::size_t kCapacity = 3 * kBlockSize;
-  static constexpr std::size_t kWindow = 64 * 1024;
+  static constexpr std::size_t kWindow = 32 * 1024;
   static constexpr std::size_t kSlack = 32;
 
   ReadBuffer() = default;
@@ -59,11 +72,16 @@ class ReadBuffer {
     quietBelow_ = 0;
     fetched_ = 0;
   }
+  // The window's first byte (the waiting bytes and lines lie after it).
+  const char* Data() const { return data_; }
+  // The size of the window (without its slack).
+  std::size_t WindowSize() const { return window_; }
   // Bytes read from the file into the window since StartInput.
   std::int64_t Fetched() const { return fetched_; }
 
  private:
   friend void StartInput(LineInput& input, platform::File file, std::size_t window);
+  friend void UseWindowPool(LineInput& input, WindowPool* pool);
   friend void ReadNextBlock(LineInput& input);
   friend void detail::TakeBlock(LineInput& input);
   friend std::string_view detail::ReadTakenLine(LineInput& input, bool& endOfInput);
@@ -84,6 +102,7 @@ class ReadBuffer {
   // A line read takes no block while begin_ is below this: the block rules
   // worked out once per block taken, not once per line.
   std::size_t quietBelow_ = 0;
+  WindowPool* pool_ = nullptr;  // where fresh windows come from, if anywhere
 };
 
 // The state of the one input file being read.
@@ -100,6 +119,9 @@ struct LineInput {
 // file's length. `window` is how much of the file is held at once (at least
 // kCapacity; tests use small ones); it changes no line.
 void StartInput(LineInput& input, platform::File file, std::size_t window = ReadBuffer::kWindow);
+
+// From now on the reader's windows come from `pool` (none: it keeps its own).
+void UseWindowPool(LineInput& input, WindowPool* pool);
 
 // Reads the next block when fewer than 150 bytes are waiting, and the final
 // block of the file (then closed) whatever is waiting. Nothing once the final

@@ -365,18 +365,17 @@ TEST(ConvertInputFileTest, FilesOpenThroughTheContext) {
 TEST(ConvertInputFileTest, BytesReadAreShownPerWindow) {
   Harness h;
   std::string bytes = "0 HEAD\r\n1 SOUR IGI\r\n";
-  for (int n = 1; n <= 3500; ++n)
+  for (int n = 1; bytes.size() < 2 * ReadBuffer::kWindow + 1000; ++n)
     bytes += "0 @I" + std::to_string(n) + "@ INDI\r\n1 NAME Ann /LEE/\r\n1 SEX F\r\n";
   bytes += "0 TRLR\r\n";
-  ASSERT_GT(bytes.size(), 2u * 64 * 1024);
-  ASSERT_LT(bytes.size(), 3u * 64 * 1024);
+  ASSERT_LT(bytes.size(), 3 * ReadBuffer::kWindow);
   h.dir.Write("THREE.GED", bytes);
   h.ConvertScratch("THREE.GED");
   const std::vector<std::int64_t>& read = h.display.bytesRead;
   // The first window whole, then a window or less at a time, to the end.
   ASSERT_GE(read.size(), 3u);
   EXPECT_LE(read.size(), 4u);
-  EXPECT_EQ(read.front(), 64 * 1024);
+  EXPECT_EQ(read.front(), static_cast<std::int64_t>(ReadBuffer::kWindow));
   for (std::size_t i = 1; i < read.size(); ++i) EXPECT_GT(read[i], read[i - 1]);
   EXPECT_EQ(read.back(), static_cast<std::int64_t>(bytes.size()));
 }
