@@ -21,7 +21,7 @@ class ConversionDisplay {
   // otherwise "Converting ASCII Text"; "file " and the display name).
   virtual void BeginFile(bool gedcom, const std::string& displayName) = 0;
   // The bytes of the current input file read so far; told once for every
-  // part of the file the line reader fetches (64 KiB at a time), not per line.
+  // part of the file the line reader fetches (32 KiB at a time), not per line.
   virtual void ShowBytesRead(std::int64_t bytesRead) = 0;
   // The running count of records written ("Writing record :" and the count),
   // told by the entry writer after every 256th record, and with the full

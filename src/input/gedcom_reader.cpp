@@ -115,8 +115,8 @@ inline bool PlainCrossReferenceOfLine(std::string_view xref, std::uint64_t& numb
       const auto left = static_cast<std::size_t>(xref.size() - 2);
       std::uint64_t w;
       std::memcpy(&w, p, 8);
-      // A byte is a digit when it less '0' is 0 to 9: neither it nor it
-      // plus 0x76 has the high bit. Borrows and carries only run from a
+      // A byte is a digit when it minus '0' is 0 to 9: neither that nor
+      // that plus 0x76 has the high bit. Borrows and carries only run from a
       // byte that is no digit to the bytes after it, which do not count.
       const std::uint64_t d = w - 0x3030303030303030ull;
       const std::uint64_t none = (d | (d + 0x7676767676767676ull)) & 0x8080808080808080ull;
@@ -124,7 +124,8 @@ inline bool PlainCrossReferenceOfLine(std::string_view xref, std::uint64_t& numb
       std::size_t n = static_cast<std::size_t>(std::countr_zero(none)) / 8;
       if (n > left) n = left;
       if (n > 0 && n < 8) {
-        // A digit after the eighth, or a decimal point, is not the usual.
+        // A decimal point after the digits is not the usual (nor are more
+        // than seven digits, which go the long way).
         if (n < left && p[n] == '.') return false;
         // The digits' values, the first the most significant, moved up so
         // that zeros lead: then pairs, fours and eights are summed.

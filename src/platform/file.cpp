@@ -23,9 +23,10 @@ namespace kw::platform {
 namespace {
 
 // Writes n bytes at the descriptor's position; returns 0 or the errno of the
-// failure (a write that takes nothing counts as a full disk).
-int WriteAll(int fd, const unsigned char* data, std::size_t n) {
-  std::size_t done = 0;
+// failure (a write that takes nothing counts as a full disk). `done` gets
+// the bytes written.
+int WriteAll(int fd, const unsigned char* data, std::size_t n, std::size_t& done) {
+  done = 0;
   while (done < n) {
     const ssize_t w = ::write(fd, data + done, n - done);
     if (w < 0) {
@@ -52,7 +53,8 @@ struct File::Behind {
       if (!pending) return;
       const std::size_t n = length;
       lock.unlock();
-      const int err = WriteAll(fd, data.get(), n);
+      std::size_t done = 0;
+      const int err = WriteAll(fd, data.get(), n, done);
       lock.lock();
       if (err != 0 && error == 0) error = err;
       pending = false;
@@ -218,24 +220,12 @@ void File::FlushWrites() {
     }
   }
   std::size_t done = 0;
-  while (done < writeLen_) {
-    const ssize_t w = ::write(fd_, buffer_.get() + done, writeLen_ - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      // Keep what was not written out of the buffer, so a retry (or the
-      // destructor) does not write it twice in the wrong place.
-      writeLen_ = 0;
-      ThrowErrno(err, path_);
-    }
-    if (w == 0) {
-      writeLen_ = 0;
-      ThrowErrno(ENOSPC, path_);
-    }
-    done += static_cast<std::size_t>(w);
-    filePos_ += static_cast<std::uint64_t>(w);
-  }
+  const int err = WriteAll(fd_, buffer_.get(), writeLen_, done);
+  filePos_ += done;
+  // After a failure what was not written leaves the buffer too, so a retry
+  // (or the destructor) does not write it twice in the wrong place.
   writeLen_ = 0;
+  if (err != 0) ThrowErrno(err, path_);
 }
 
 void File::DropReadAhead() {
