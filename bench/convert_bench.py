@@ -4,7 +4,7 @@
     convert_bench.py KINWEFT_CONVERT [--old OLD_CONVERT] [--sizes 100M,1G]
                      [--shapes igi,mixed-lf,mixed-cr] [--forms text,comma,dbf]
                      [--modes utf8,csv,csv-utf8] [--dates 0,1,2] [--sources 0,1]
-                     [--runs 5] [--cpu N] [--accented] [--progress]
+                     [--runs 5] [--cpu N[,M]] [--accented] [--progress [--bar-pairs 3]]
                      [--untimed-old] [--dir DIR] [--markdown]
 
 For each shape and size an input file is generated once in DIR (default
@@ -43,7 +43,9 @@ and source option without the mode) on the same file ("x1.20"). With --old
 the outputs of both binaries are compared byte for byte once per setting,
 and the table gets the old ratio.
 With --progress, the text form also runs with its progress bar on a
-pseudo-terminal, and its cost over -q is printed.
+pseudo-terminal, and its cost over -q is printed: BAR_PAIRS pairs of runs
+(default 3) in every round, since a cost of 2% is well within what single
+runs on a shared machine swing by.
 
 Targets checked: every plain setting at 1/10 of `wc -l` or better (1/20 on
 a text report); every mode for modern readers at most 1.5 times the time of
@@ -215,6 +217,7 @@ def main():
     ap.add_argument("--cpu", help="pin the runs: one CPU for all, or a list (the floors on its first)")
     ap.add_argument("--accented", action="store_true", help="ANSEL accents in every name and place of the igi file")
     ap.add_argument("--progress", action="store_true", help="also time the text form with its bar on a terminal")
+    ap.add_argument("--bar-pairs", type=int, default=3, help="runs with and without the bar in every round")
     ap.add_argument("--untimed-old", action="store_true", help="use --old only to compare the outputs")
     ap.add_argument("--dir", default="/dev/shm/kwbench")
     ap.add_argument("--markdown", action="store_true")
@@ -275,7 +278,7 @@ def main():
                         if binary is None:
                             continue
                         times[(who,) + c].append(run([binary] + args_of(*c) + ["-o", out, path], remove=out))
-                if a.progress:
+                for _ in range(a.bar_pairs if a.progress else 0):
                     # In turns first and second: freeing the previous
                     # output's pages may spill over into the next run.
                     pair = [("bar", True), ("quiet", False)]
