@@ -1,12 +1,10 @@
 #include "input/line_feed.h"
 
-#include <pthread.h>
-#include <sched.h>
-#include <signal.h>
-
 #include <string>
 #include <system_error>
 #include <utility>
+
+#include "platform/threads.h"
 
 namespace kw::input {
 
@@ -42,10 +40,7 @@ class LineFeed::FetchRecorder : public ConversionDisplay {
   LineFeed& feed_;
 };
 
-bool LineFeed::Worthwhile() {
-  cpu_set_t cpus;
-  return ::sched_getaffinity(0, sizeof cpus, &cpus) != 0 || CPU_COUNT(&cpus) >= 2;
-}
+bool LineFeed::Worthwhile() { return platform::SeveralProcessors(); }
 
 LineFeed::LineFeed(LineInput& input)
     : input_(input), display_(input.display), recorder_(std::make_unique<FetchRecorder>(*this)) {
@@ -54,18 +49,12 @@ LineFeed::LineFeed(LineInput& input)
   for (std::size_t i = 1; i < kWindows; ++i) free_.push_back(std::make_unique<char[]>(size));
   input_.display = recorder_.get();
   UseWindowPool(input_, this);
-  // The thread takes no signal: they stay with the program's own thread.
-  sigset_t all;
-  sigset_t old;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &old);
   try {
-    thread_ = std::thread([this] { Read(); });
+    thread_ = platform::StartQuietThread([this] { Read(); });
   } catch (const std::system_error&) {
     UseWindowPool(input_, nullptr);
     input_.display = display_;
   }
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 LineFeed::~LineFeed() {

@@ -1,9 +1,6 @@
 #include "platform/file.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <sched.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +14,7 @@
 #include <utility>
 
 #include "platform/error.h"
+#include "platform/threads.h"
 
 namespace kw::platform {
 
@@ -174,21 +172,13 @@ void File::WriteBehind() {
   if (behind_ || !writable_) return;
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
-  // On one processor the thread could only take turns with the caller.
-  cpu_set_t cpus;
-  if (::sched_getaffinity(0, sizeof cpus, &cpus) == 0 && CPU_COUNT(&cpus) < 2) return;
+  if (!SeveralProcessors()) return;
   auto behind = std::make_unique<Behind>(fd_);
-  // The thread takes no signal: they stay with the program's own thread.
-  sigset_t all;
-  sigset_t old;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &old);
   try {
-    behind->thread = std::thread([b = behind.get()] { b->Run(); });
+    behind->thread = StartQuietThread([b = behind.get()] { b->Run(); });
   } catch (const std::system_error&) {
     behind.reset();
   }
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
   behind_ = std::move(behind);
 }
 
