@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -290,17 +291,14 @@ void GedcomReader::Run() {
 
   // A file of more than a few windows is read on a thread of its own while
   // this one works on its lines.
-  bool read;
-  if (input_.bytesLeft > static_cast<std::int64_t>(4 * input_.readBuffer.WindowSize()) && LineFeed::Worthwhile()) {
-    LineFeed feed(input_);
-    if (feed.Started()) {
-      read = ReadLines([&feed](bool& endOfInput) { return feed.Next(endOfInput); });
-    } else {
-      read = ReadLines([this](bool& endOfInput) { return ReadTaggedLine(input_, endOfInput); });
-    }
-  } else {
-    read = ReadLines([this](bool& endOfInput) { return ReadTaggedLine(input_, endOfInput); });
-  }
+  std::optional<LineFeed> feed;
+  if (input_.bytesLeft > static_cast<std::int64_t>(4 * input_.readBuffer.WindowSize()) && LineFeed::Worthwhile())
+    feed.emplace(input_);
+  const bool read = feed && feed->Started()
+                        ? ReadLines([&feed](bool& endOfInput) { return feed->Next(endOfInput); })
+                        : ReadLines([this](bool& endOfInput) { return ReadTaggedLine(input_, endOfInput); });
+  // The input is this thread's again.
+  feed.reset();
   if (!read) {
     sink_.ShowCount();
     context_.display.RejectSource(lineNo_);
