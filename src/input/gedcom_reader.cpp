@@ -253,10 +253,12 @@ class GedcomReader {
   // Returns false when the file is rejected by the source check.
   // `tagEnd`: the first space at or after the line's third character, or
   // its size.
-  bool HandleLine(std::string_view line, std::size_t tagEnd);
-  void StartIndividual(std::string_view xref);
-  bool HandleLevel1(std::string_view tag, std::uint64_t code, std::string_view value);
-  void SetRelation(std::string_view tag, std::string_view value);
+  // Built into the loop over the lines; what is met once an individual or
+  // less is called.
+  [[gnu::always_inline]] bool HandleLine(std::string_view line, std::size_t tagEnd);
+  [[gnu::noinline]] void StartIndividual(std::string_view xref);
+  [[gnu::always_inline]] bool HandleLevel1(std::string_view tag, std::uint64_t code, std::string_view value);
+  [[gnu::noinline]] void SetRelation(std::string_view tag, std::string_view value);
   void WriteListing();
   void CloseFiles();
 
@@ -335,7 +337,7 @@ void GedcomReader::CloseFiles() {
   if (gedList_.IsOpen()) gedList_.Close();
 }
 
-bool GedcomReader::HandleLine(std::string_view line, std::size_t tagEnd) {
+inline bool GedcomReader::HandleLine(std::string_view line, std::size_t tagEnd) {
   // The level: its one digit (a first character that is none counts as 0).
   const char level = line.empty() ? '0' : line[0];
   // The level and one separator are skipped; the tag runs to the first space.
@@ -384,7 +386,7 @@ void GedcomReader::StartIndividual(std::string_view xref) {
   }
 }
 
-bool GedcomReader::HandleLevel1(std::string_view tag, std::uint64_t code, std::string_view value) {
+inline bool GedcomReader::HandleLevel1(std::string_view tag, std::uint64_t code, std::string_view value) {
   EntryRecord& slot = Current();
   switch (code) {
     case TagCode("NAME"): {

@@ -132,7 +132,7 @@ void LineFeed::Push(bool ends, std::exception_ptr error) {
 
 void LineFeed::NextBatch() {
   // What the reading told before the end of the batch, then its error.
-  at_ = current_.lines.size();
+  at_ = end_;
   ShowFetched();
   if (current_.error) std::rethrow_exception(std::exchange(current_.error, nullptr));
   std::unique_lock lock(mutex_);
@@ -147,17 +147,19 @@ void LineFeed::NextBatch() {
   }
   current_ = std::move(ready_.front());
   ready_.pop_front();
-  at_ = 0;
+  at_ = current_.lines.data();
+  end_ = at_ + current_.lines.size();
   fetchAt_ = 0;
-  nextFetch_ = current_.fetched.empty() ? SIZE_MAX : current_.fetched.front().first;
+  nextFetch_ = current_.fetched.empty() ? nullptr : at_ + current_.fetched.front().first;
 }
 
 void LineFeed::ShowFetched() {
-  while (fetchAt_ < current_.fetched.size() && current_.fetched[fetchAt_].first <= at_) {
+  const auto taken = static_cast<std::size_t>(at_ - current_.lines.data());
+  while (fetchAt_ < current_.fetched.size() && current_.fetched[fetchAt_].first <= taken) {
     if (display_ != nullptr) display_->ShowBytesRead(current_.fetched[fetchAt_].second);
     ++fetchAt_;
   }
-  nextFetch_ = fetchAt_ < current_.fetched.size() ? current_.fetched[fetchAt_].first : SIZE_MAX;
+  nextFetch_ = fetchAt_ < current_.fetched.size() ? current_.lines.data() + current_.fetched[fetchAt_].first : nullptr;
 }
 
 }  // namespace kw::input

@@ -42,10 +42,10 @@ class LineFeed : private WindowPool {
   TaggedLine Next(bool& endOfInput) {
     // (A batch may hold no line: the window of the lines read before the
     // feed began.)
-    while (at_ == current_.lines.size()) NextBatch();
+    while (at_ == end_) NextBatch();
     if (at_ == nextFetch_) ShowFetched();
-    const PackedLine& line = current_.lines[at_++];
-    if (at_ == current_.lines.size() && current_.ends) endOfInput = true;
+    const PackedLine& line = *at_++;
+    if (at_ == end_ && current_.ends) endOfInput = true;
     return {std::string_view(current_.base + line.offset, line.size), line.tagEnd};
   }
 
@@ -89,10 +89,12 @@ class LineFeed : private WindowPool {
 
   // The reading thread's batch being filled.
   Batch filling_;
-  // The caller's batch being taken, and where.
+  // The caller's batch being taken, and where: its next line and its end.
   Batch current_;
-  std::size_t at_ = 0;
-  std::size_t nextFetch_ = 0;  // index of the line before which bytes read are told
+  const PackedLine* at_ = nullptr;
+  const PackedLine* end_ = nullptr;
+  // The line before which bytes read are told next; null for none.
+  const PackedLine* nextFetch_ = nullptr;
   std::size_t fetchAt_ = 0;    // the next of current_.fetched
 
   std::mutex mutex_;
