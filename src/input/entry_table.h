@@ -60,6 +60,7 @@ inline void EntryRecord::Blank() {
   constexpr std::size_t kWhole = sizeof(EntryRecord) / 16 * 16;
   auto* to = reinterpret_cast<unsigned char*>(this);
   const auto* from = reinterpret_cast<const unsigned char*>(&kBlankEntryRecord);
+#pragma GCC unroll 32
   for (std::size_t i = 0; i < kWhole; i += 16)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
   if constexpr (kWhole < sizeof(EntryRecord)) std::memcpy(to + kWhole, from + kWhole, sizeof(EntryRecord) - kWhole);

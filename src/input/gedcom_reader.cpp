@@ -180,14 +180,14 @@ void SplitNameOfLine(std::string_view value, std::string_view& givenNames, std::
 // the usual ones read directly. Kept as a double, the form the individuals'
 // numbers are held in, so that numbers of 2^63 and above stay apart instead
 // of meeting at one clamped value.
-double CrossReferenceWhole(std::string_view xref) {
+[[gnu::always_inline]] inline double CrossReferenceWhole(std::string_view xref) {
   std::uint64_t number;
   if (PlainCrossReferenceOfLine(xref, number)) return static_cast<double>(number);
   return std::nearbyint(CrossReferenceNumber(xref));
 }
 
 // CrossReferenceNumber(xref), the usual ones read directly.
-double CrossReferenceValue(std::string_view xref) {
+[[gnu::always_inline]] inline double CrossReferenceValue(std::string_view xref) {
   std::uint64_t number;
   if (PlainCrossReferenceOfLine(xref, number)) return static_cast<double>(number);
   return CrossReferenceNumber(xref);
