@@ -345,10 +345,9 @@ inline bool GedcomReader::HandleLine(std::string_view line, std::size_t tagEnd) 
   std::string_view value;
   if (line.size() > 2) {
     tag = std::string_view(line.data() + 2, tagEnd - 2);
-    if (tagEnd < line.size()) {
-      value = std::string_view(line.data() + tagEnd + 1, line.size() - tagEnd - 1);
-      while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
-    }
+    // Its trailing spaces are left on: no use made of a value depends on
+    // them but the record type's, which goes without them.
+    if (tagEnd < line.size()) value = std::string_view(line.data() + tagEnd + 1, line.size() - tagEnd - 1);
   }
   // A line from ReadTaggedLine may be read 32 bytes past its end.
   const std::uint64_t code = TagCodeOfLineText(tag);
@@ -368,7 +367,7 @@ inline bool GedcomReader::HandleLine(std::string_view line, std::size_t tagEnd) 
     default:
       // Level 0 (or no digit): a cross-reference and a record type. Levels
       // 3 to 9 say nothing.
-      if ((level == '0' || static_cast<unsigned char>(level - '0') > 9) && value == "INDI") StartIndividual(tag);
+      if ((level == '0' || static_cast<unsigned char>(level - '0') > 9) && text::TrimRight(value) == "INDI") StartIndividual(tag);
       return true;
   }
 }

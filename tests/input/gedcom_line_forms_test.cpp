@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "input/gedcom_reader.h"
@@ -14,6 +15,7 @@
 namespace kw::input {
 namespace {
 
+using testing::EntryValues;
 using testing::Harness;
 
 TEST(GedcomLineFormsTest, NameValuesOfEveryShape) {
@@ -88,6 +90,43 @@ TEST(GedcomLineFormsTest, LevelsTagsAndLineLengths) {
   EXPECT_EQ(h.sink.entries[1].firstName, "Cy");
   EXPECT_EQ(h.sink.entries[1].eventType, "Chr");
   EXPECT_EQ(h.sink.entries[1].place, std::string(35, 'p'));
+}
+
+// Trailing spaces after every value the reader uses: the record type, the
+// cross-references that link a family, the name, the note cut to its width
+// and the place. The entries and their links are those of the same file
+// without them.
+TEST(GedcomLineFormsTest, TrailingSpacesChangeNoValue) {
+  const std::string pad(40, ' ');
+  auto family = [](const std::string& p) {
+    return "0 HEAD\r\n1 SOUR IGI" + p + "\r\n"
+           "0 @I1@ INDI" + p + "\r\n1 NAME Ann /AX/" + p + "\r\n1 SEX F" + p + "\r\n1 CHR" + p +
+           "\r\n2 DATE 1 JAN 1800" + p + "\r\n2 PLAC Wells, Somerset" + p + "\r\n1 NOTE " + std::string(58, 'n') +
+           " x" + p + "\r\n1 FAMC @F1@" + p + "\r\n"
+           "0 @I2@ INDI" + p + "\r\n1 NAME Bob /AX/" + p + "\r\n1 SEX M" + p + "\r\n1 FAMS @F1@" + p + "\r\n"
+           "0 @I3@ INDI" + p + "\r\n1 NAME Cat /CX/" + p + "\r\n1 SEX F" + p + "\r\n1 FAMS @F1@" + p + "\r\n"
+           "0 @F1@ FAM" + p + "\r\n1 HUSB @I2@" + p + "\r\n1 WIFE @I3@" + p + "\r\n1 CHIL @I1@" + p +
+           "\r\n0 TRLR\r\n";
+  };
+  Harness plain;
+  plain.dir.Write("PLAIN.GED", family(""));
+  plain.ConvertScratch("PLAIN.GED");
+  Harness padded;
+  padded.dir.Write("PADDED.GED", family(pad));
+  padded.ConvertScratch("PADDED.GED");
+  ASSERT_EQ(plain.sink.entries.size(), 1u);
+  ASSERT_EQ(padded.sink.entries.size(), 1u);
+  const EntryValues& e = padded.sink.entries[0];
+  EXPECT_EQ(e.firstName, "Ann");
+  EXPECT_EQ(e.sex, "F");
+  EXPECT_EQ(e.father, "Bob AX");
+  EXPECT_EQ(e.mother, "Cat CX");
+  EXPECT_EQ(e.date, "1 JAN 1800");
+  EXPECT_EQ(e.place, "Wells, Somerset");
+  EXPECT_EQ(e.source, std::string(58, 'n') + " x");
+  const EntryValues& p = plain.sink.entries[0];
+  EXPECT_EQ(std::tie(e.eventType, e.surname, e.firstName, e.sex, e.father, e.mother, e.spouse, e.date, e.place, e.source),
+            std::tie(p.eventType, p.surname, p.firstName, p.sex, p.father, p.mother, p.spouse, p.date, p.place, p.source));
 }
 
 }  // namespace
