@@ -252,9 +252,8 @@ class GedcomReader {
   bool ReadLines(NextLine&& nextLine);
   // Returns false when the file is rejected by the source check.
   // `tagEnd`: the first space at or after the line's third character, or
-  // its size.
-  // Built into the loop over the lines; what is met once an individual or
-  // less is called.
+  // its size. The handling of every line is built into the loop over the
+  // lines; what comes once an individual or less is called.
   [[gnu::always_inline]] bool HandleLine(std::string_view line, std::size_t tagEnd);
   [[gnu::noinline]] void StartIndividual(std::string_view xref);
   [[gnu::always_inline]] bool HandleLevel1(std::string_view tag, std::uint64_t code, std::string_view value);
@@ -367,7 +366,8 @@ inline bool GedcomReader::HandleLine(std::string_view line, std::size_t tagEnd) 
     default:
       // Level 0 (or no digit): a cross-reference and a record type. Levels
       // 3 to 9 say nothing.
-      if ((level == '0' || static_cast<unsigned char>(level - '0') > 9) && text::TrimRight(value) == "INDI") StartIndividual(tag);
+      if ((level == '0' || static_cast<unsigned char>(level - '0') > 9) && text::TrimRight(value) == "INDI")
+        StartIndividual(tag);
       return true;
   }
 }
