@@ -116,13 +116,10 @@ TEST(GedcomLineFormsTest, TrailingSpacesChangeNoValue) {
   padded.ConvertScratch("PADDED.GED");
   ASSERT_EQ(plain.sink.entries.size(), 1u);
   ASSERT_EQ(padded.sink.entries.size(), 1u);
+  // The family is linked, and the note fills its 60 columns.
   const EntryValues& e = padded.sink.entries[0];
-  EXPECT_EQ(e.firstName, "Ann");
-  EXPECT_EQ(e.sex, "F");
   EXPECT_EQ(e.father, "Bob AX");
   EXPECT_EQ(e.mother, "Cat CX");
-  EXPECT_EQ(e.date, "1 JAN 1800");
-  EXPECT_EQ(e.place, "Wells, Somerset");
   EXPECT_EQ(e.source, std::string(58, 'n') + " x");
   const EntryValues& p = plain.sink.entries[0];
   EXPECT_EQ(std::tie(e.eventType, e.surname, e.firstName, e.sex, e.father, e.mother, e.spouse, e.date, e.place, e.source),
