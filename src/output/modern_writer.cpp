@@ -1,12 +1,18 @@
 #include "output/modern_writer.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "output/dbf_writer.h"
 #include "output/write_entry.h"
 #include "text/fields.h"
+#include "text/fixed_text.h"
 #include "text/template.h"
 
 namespace kw::output {
@@ -37,8 +43,22 @@ void ForEachPiece(std::string_view t, F&& f) {
 }
 
 // Copies n bytes (an empty view may have no data at all); returns the end.
+// Values and literal texts are short: no library call for most.
 char* CopyTo(char* at, const char* data, std::size_t n) {
-  if (n > 0) std::memcpy(at, data, n);
+  text::CopyShort(at, data, n);
+  return at + n;
+}
+
+// Writes n spaces; returns the end.
+char* PadTo(char* at, std::size_t n) {
+  static constexpr std::size_t kRun = 64;
+  static constexpr char kSpaces[kRun + 1] = "                                                                ";
+  static_assert(sizeof kSpaces == kRun + 1 && kSpaces[kRun - 1] == ' ');
+  if (n <= kRun) {
+    text::CopyShort(at, kSpaces, n);
+  } else {
+    std::memset(at, ' ', n);
+  }
   return at + n;
 }
 
@@ -139,17 +159,43 @@ void ModernWriter::Begin(const platform::Date& today) {
 }
 
 // Whether every byte of `v` is below 0x80 (then it reads the same in every
-// set the inputs use), eight bytes at a time.
+// set the inputs use): the bytes or'ed together in a few loads, the last
+// overlapping the ones before, none beyond the value.
 static bool IsAscii(std::string_view v) {
-  std::size_t i = 0;
-  for (; i + 8 <= v.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, v.data() + i, 8);
-    if (w & 0x8080808080808080ull) return false;
+  const char* const p = v.data();
+  const std::size_t n = v.size();
+#if defined(__SSE2__)
+  if (n >= 16) {
+    __m128i any = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+    for (std::size_t i = 0; i + 16 <= n; i += 16)
+      any = _mm_or_si128(any, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
+    return _mm_movemask_epi8(any) == 0;
   }
-  for (; i < v.size(); ++i)
-    if (static_cast<unsigned char>(v[i]) >= 0x80) return false;
-  return true;
+#endif
+  if (n >= 8) {
+    std::uint64_t a;
+    std::uint64_t b;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + n - 8, 8);
+    if (n > 16) {
+      for (std::size_t i = 8; i + 8 < n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        a |= w;
+      }
+    }
+    return ((a | b) & 0x8080808080808080ull) == 0;
+  }
+  if (n >= 4) {
+    std::uint32_t a;
+    std::uint32_t b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, p + n - 4, 4);
+    return ((a | b) & 0x80808080u) == 0;
+  }
+  if (n == 0) return true;
+  const auto any = static_cast<unsigned char>(p[0] | p[n / 2] | p[n - 1]);
+  return any < 0x80;
 }
 
 std::string_view ModernWriter::Decoded(std::size_t k, std::string_view bytes) {
@@ -200,8 +246,7 @@ void ModernWriter::WriteText(const std::string_view* v, const DateTexts& date) {
   // At most four bytes a character, and the literal text.
   char* const start = output_.BeginWrite(4 * textWidth_ + textLiterals_ + 2);
   char* at = start;
-  for (std::size_t k = 0; k < textPieces_.size(); ++k) {
-    const TextPiece& piece = textPieces_[k];
+  for (const TextPiece& piece : textPieces_) {
     at = CopyTo(at, piece.literal.data(), piece.literal.size());
     if (piece.width == 0) continue;
     const std::string_view value = values[piece.value];
@@ -221,8 +266,7 @@ void ModernWriter::WriteText(const std::string_view* v, const DateTexts& date) {
       ++bytes;
     }
     at = CopyTo(at, value.data(), bytes);
-    std::memset(at, ' ', piece.width - chars);
-    at += piece.width - chars;
+    at = PadTo(at, piece.width - chars);
   }
   *at++ = '\r';
   *at++ = '\n';

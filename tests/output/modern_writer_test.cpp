@@ -65,6 +65,23 @@ TEST(ModernWriter, Utf8TextKeepsTheColumnsOfThePlainText) {
   EXPECT_EQ(text::Utf8Length(line), reference.Bytes().size()) << line;
 }
 
+// One byte above 0x7F at any place of a value of any length (the value is
+// looked at in pieces of 1, 4, 8 and 16 bytes) is decoded, not copied.
+TEST(ModernWriter, Utf8DecodesAHighByteAnywhere) {
+  constexpr std::size_t kFirstNameWidth = 22;
+  for (std::size_t length = 1; length <= 40; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string first(length, 'a');
+      first[at] = '\xE9';  // e acute in Windows-1252
+      SCOPED_TRACE("length " + std::to_string(length) + ", at " + std::to_string(at));
+      ModernRun run(input::OutputForm::kFormattedText, {.utf8 = true});
+      const std::string line = run.Run({Person("SMITH", first, "1850")}, text::Charset::kWindows1252);
+      EXPECT_EQ(line.find('\xE9'), std::string::npos);
+      EXPECT_EQ(line.find("\xC3\xA9") != std::string::npos, at < kFirstNameWidth);
+    }
+  }
+}
+
 TEST(ModernWriter, CsvDoublesInnerQuotesAndNamesTheFields) {
   // An empty place gives a church of one space, as in the plain comma form.
   ModernRun run(input::OutputForm::kCommaDelimited, {.csv = true}, 1);
