@@ -5,7 +5,7 @@
                      [--shapes igi,mixed-lf,mixed-cr] [--forms text,comma,dbf]
                      [--modes utf8,csv,csv-utf8] [--dates 0,1,2] [--sources 0,1]
                      [--runs 5] [--cpu N[,M]] [--accented] [--progress [--bar-pairs 3]]
-                     [--untimed-old] [--dir DIR] [--markdown]
+                     [--prefault] [--untimed-old] [--dir DIR] [--markdown]
 
 For each shape and size an input file is generated once in DIR (default
 /dev/shm/kwbench, a tmpfs, so that neither the input nor the output waits
@@ -18,7 +18,10 @@ of every NAME and PLAC value), the worst case for --utf8, which passes plain
 ASCII values through; it is shown as `igi+acc`. The other shapes are not
 ANSEL files and stay as they are. The file is read once so that it is
 cached. Then, round after round (RUNS rounds), the
-floors `wc -l FILE` and `cat FILE > /dev/null` and every setting of the
+floors `wc -l FILE` and `cat FILE > /dev/null`, `cat FILE > DIR/out` (the
+copy: reading the file and writing as many bytes to the tmpfs, what the
+kernel does for a conversion whose output is as large as its input), and
+every setting of the
 converter (each output form, date form and source option, `-q`, and each
 form again in the modes for modern readers that apply to it: `utf8` is
 --utf8 on text and comma, `csv` is --csv, `csv-utf8` is --csv --utf8) run
@@ -29,13 +32,23 @@ rounds (with --untimed-old it is only used for the byte comparison). With
 pins the floors (single programs) to CPU 2 and the converter to CPUs 2 and
 3, so that its output can be written behind on a thread of its own (on one
 CPU it writes at once). The output of the
-previous run is removed before each run, untimed. The peak RSS of each
+previous run is removed before each run, untimed.
+
+With --prefault the pages a run is to write are brought into memory first,
+untimed: just before the copy and each converter run a scratch file as
+large as its output is allocated on the tmpfs (posix_fallocate) and
+removed. On a virtual machine that hands free memory back to its host,
+the pages of a file removed a few seconds earlier are the host's again,
+and writing a new file then waits for the host to fault every page back
+in (seen here: a 1 GB copy took 0.35 s right after the last one, 1.45 s
+three seconds later and 2.4 s ten seconds later, and 0.37 s each time after
+a prefault); the floors, which write nothing, do not pay it. The peak RSS of each
 setting comes from one more run under /usr/bin/time, apart from the timed
 ones.
 
 Each figure is the median of the rounds: seconds, MB/s, and the ratio of the
-converter's throughput to that of `wc -l` and of `cat` measured in the same
-run ("1/8.3": at 1/8.3 of the floor's speed; the smaller the divisor the
+converter's throughput to that of `wc -l`, of `cat` and of the copy measured
+in the same run ("1/8.3": at 1/8.3 of the floor's speed; the smaller the divisor the
 better), with the
 largest peak RSS of its runs; a setting in a mode for modern readers also
 gets its time as a multiple of its plain form's (the same form, date form
@@ -109,6 +122,33 @@ def run(cmd, remove=None, preexec=pin_converter):
     elapsed = time.perf_counter() - start
     if done.returncode != 0:
         sys.exit("failed (%d): %s" % (done.returncode, " ".join(cmd)))
+    return elapsed
+
+
+def prefault(directory, size):
+    """Allocates `size` bytes of a scratch file in `directory` and removes
+    it: the pages the next run writes are then at hand."""
+    if size <= 0:
+        return
+    scratch = os.path.join(directory, ".prefault")
+    fd = os.open(scratch, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)
+    try:
+        os.posix_fallocate(fd, 0, size)
+    finally:
+        os.close(fd)
+        os.unlink(scratch)
+
+
+def run_copy(path, out):
+    """`cat path > out`, pinned as the floors are; returns its seconds."""
+    if os.path.exists(out):
+        os.unlink(out)
+    with open(out, "wb") as sink:
+        start = time.perf_counter()
+        done = subprocess.run(["cat", path], stdout=sink, preexec_fn=pin_floor)
+        elapsed = time.perf_counter() - start
+    if done.returncode != 0:
+        sys.exit("failed: cat %s" % path)
     return elapsed
 
 
@@ -218,6 +258,8 @@ def main():
     ap.add_argument("--accented", action="store_true", help="ANSEL accents in every name and place of the igi file")
     ap.add_argument("--progress", action="store_true", help="also time the text form with its bar on a terminal")
     ap.add_argument("--bar-pairs", type=int, default=3, help="runs with and without the bar in every round")
+    ap.add_argument("--prefault", action="store_true",
+                    help="bring the pages each run writes into memory first (untimed)")
     ap.add_argument("--untimed-old", action="store_true", help="use --old only to compare the outputs")
     ap.add_argument("--dir", default="/dev/shm/kwbench")
     ap.add_argument("--markdown", action="store_true")
@@ -239,7 +281,7 @@ def main():
     out = os.path.join(a.dir, "out")
     failed = []
     rows = []  # (input, size, setting, seconds, MB/s, vs wc, vs cat, rss, old vs wc, vs plain)
-    floors = []  # (shape, size, wc MB/s, cat MB/s)
+    floors = []  # (shape, size, wc MB/s, cat MB/s, copy MB/s)
     rss_seen = {}
 
     for kind in a.shapes.split(","):
@@ -256,8 +298,9 @@ def main():
                 while f.read(MIB):
                     pass
             cases = list(settings(forms, modes, dates, sources))
-            times = {k: [] for k in ["wc", "cat"] + [("new",) + c for c in cases] + [("old",) + c for c in cases]}
+            times = {k: [] for k in ["wc", "cat", "copy"] + [("new",) + c for c in cases] + [("old",) + c for c in cases]}
             rss = {}  # peak RSS in KiB per setting
+            out_size = {}  # bytes of each setting's output
             bar = {"bar": [], "quiet": []}
             for c in cases:
                 # The peak RSS, and with --old byte for byte the same output,
@@ -265,6 +308,7 @@ def main():
                 if os.path.exists(out):
                     os.unlink(out)
                 rss[c] = peak_rss([converter] + args_of(*c) + ["-o", out, path])
+                out_size[c] = os.path.getsize(out)
                 if old:
                     subprocess.run([old] + args_of(*c) + ["-o", out + ".old", path], check=True)
                     if subprocess.run(["cmp", "-s", out, out + ".old"]).returncode != 0:
@@ -273,10 +317,19 @@ def main():
             for _ in range(a.runs):
                 times["wc"].append(run(["wc", "-l", path], preexec=pin_floor))
                 times["cat"].append(run(["cat", path], preexec=pin_floor))
+                if os.path.exists(out):
+                    os.unlink(out)
+                if a.prefault:
+                    prefault(a.dir, os.path.getsize(path))
+                times["copy"].append(run_copy(path, out))
                 for c in cases:
                     for who, binary in (("new", converter), ("old", None if a.untimed_old else old)):
                         if binary is None:
                             continue
+                        if os.path.exists(out):
+                            os.unlink(out)
+                        if a.prefault:
+                            prefault(a.dir, out_size[c])
                         times[(who,) + c].append(run([binary] + args_of(*c) + ["-o", out, path], remove=out))
                 for _ in range(a.bar_pairs if a.progress else 0):
                     # In turns first and second: freeing the previous
@@ -284,12 +337,17 @@ def main():
                     pair = [("bar", True), ("quiet", False)]
                     for key, tty in pair if len(bar["bar"]) % 2 == 0 else reversed(pair):
                         cmd = [converter] + ([] if tty else ["-q"]) + ["-f", "text", "-o", out, path]
+                        if os.path.exists(out):
+                            os.unlink(out)
+                        if a.prefault:
+                            prefault(a.dir, out_size.get(("text", 0, 0, ""), os.path.getsize(path)))
                         bar[key].append(run_forked(cmd, out, tty))
             if os.path.exists(out):
                 os.unlink(out)
             wc_rate = megabytes / statistics.median(times["wc"])
             cat_rate = megabytes / statistics.median(times["cat"])
-            floors.append((shape, size, wc_rate, cat_rate))
+            copy_rate = megabytes / statistics.median(times["copy"])
+            floors.append((shape, size, wc_rate, cat_rate, copy_rate))
             for c in cases:
                 seconds = statistics.median(times[("new",) + c])
                 rate = megabytes / seconds
@@ -297,7 +355,8 @@ def main():
                 old_ratio = ratio(megabytes / statistics.median(old_times), wc_rate) if old_times else ""
                 vs_plain = seconds / statistics.median(times[("new",) + plain(*c)]) if c[3] else None
                 rows.append((shape, size, label(*c), seconds, rate, ratio(rate, wc_rate), ratio(rate, cat_rate),
-                             rss[c] / 1024, old_ratio, "x%.2f" % vs_plain if vs_plain else ""))
+                             rss[c] / 1024, old_ratio, "x%.2f" % vs_plain if vs_plain else "",
+                             ratio(rate, copy_rate)))
                 rss_seen.setdefault((shape, c), []).append(rss[c])
                 if vs_plain and vs_plain > MODE_LIMIT:
                     failed.append("%s %s %s: %.2f times the time of %s" %
@@ -319,22 +378,23 @@ def main():
                           (shape, label(*c), (max(values) - min(values)) / 1024))
 
     timed_old = bool(old) and not a.untimed_old
-    for shape, size, w, c in floors:
-        print("%s %s: wc -l %.0f MB/s, cat %.0f MB/s" % (shape, size, w, c))
+    for shape, size, w, c, cp in floors:
+        print("%s %s: wc -l %.0f MB/s, cat %.0f MB/s, copy %.0f MB/s" % (shape, size, w, c, cp))
     width = max([len("setting")] + [len(r[2]) for r in rows])
-    print("%-9s %-5s %-*s %8s %8s %9s %9s %9s %8s%s" % ("input", "size", width, "setting", "seconds", "MB/s",
-                                                       "vs wc -l", "vs cat", "peak RSS", "vs plain",
-                                                       "  before" if timed_old else ""))
+    print("%-9s %-5s %-*s %8s %8s %9s %9s %9s %9s %8s%s" % ("input", "size", width, "setting", "seconds", "MB/s",
+                                                           "vs wc -l", "vs cat", "vs copy", "peak RSS",
+                                                           "vs plain", "  before" if timed_old else ""))
     for r in rows:
-        print("%-9s %-5s %-*s %8.3f %8.1f %9s %9s %5.2f MiB %8s%s" % (r[0], r[1], width, r[2], r[3], r[4], r[5],
-                                                                     r[6], r[7], r[9],
-                                                                     ("  " + r[8]) if timed_old else ""))
+        print("%-9s %-5s %-*s %8.3f %8.1f %9s %9s %9s %5.2f MiB %8s%s" % (r[0], r[1], width, r[2], r[3], r[4],
+                                                                         r[5], r[6], r[10], r[7], r[9],
+                                                                         ("  " + r[8]) if timed_old else ""))
     if a.markdown:
         inputs = ["%s %s" % (f[0], f[1]) for f in floors]
         print()
         print("| setting | " + " | ".join(inputs) + " |")
         print("|---" * (len(inputs) + 1) + "|")
-        print("| floors: `wc -l`, `cat` | " + " | ".join("%.0f, %.0f MB/s" % (f[2], f[3]) for f in floors) + " |")
+        print("| floors: `wc -l`, `cat`; copy | " +
+              " | ".join("%.0f, %.0f; %.0f MB/s" % (f[2], f[3], f[4]) for f in floors) + " |")
         cells = {}
         for r in rows:
             cells.setdefault(r[2], {})["%s %s" % (r[0], r[1])] = r
