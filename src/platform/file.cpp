@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -39,45 +40,69 @@ int WriteAll(int fd, const unsigned char* data, std::size_t n, std::size_t& done
 
 }  // namespace
 
-// The thread of WriteBehind: it writes one handed-over buffer at a time and
-// keeps the error of a failed write until it is asked for.
+// The thread of WriteBehind: it writes the handed-over buffers in turn and
+// keeps the error of a failed write until it is asked for (what was handed
+// over after a failed write is dropped, so the file holds what came before
+// it). Three buffers besides the file's own: when the system's writing
+// slows for a moment, the work that makes the output goes on into the next
+// one instead of waiting, and the two threads meet less often.
 struct File::Behind {
-  explicit Behind(int descriptor) : fd(descriptor), data(new unsigned char[kBufferSize]) {}
+  static constexpr std::size_t kSpares = 3;
+
+  explicit Behind(int descriptor) : fd(descriptor) {
+    for (auto& buffer : spare) buffer.reset(new unsigned char[kBufferSize]);
+    spares = kSpares;
+  }
 
   void Run() {
     std::unique_lock lock(mutex);
     for (;;) {
-      changed.wait(lock, [this] { return pending || stop; });
-      if (!pending) return;
-      const std::size_t n = length;
+      changed.wait(lock, [this] { return queued > 0 || stop; });
+      if (queued == 0) return;
+      std::unique_ptr<unsigned char[]> buffer = std::move(queue[first]);
+      const std::size_t n = length[first];
+      first = (first + 1) % kSpares;
+      --queued;
+      const bool failed = error != 0;
       lock.unlock();
       std::size_t done = 0;
-      const int err = WriteAll(fd, data.get(), n, done);
+      const int err = failed ? 0 : WriteAll(fd, buffer.get(), n, done);
       lock.lock();
       if (err != 0 && error == 0) error = err;
-      pending = false;
+      spare[spares++] = std::move(buffer);
+      --pending;
       changed.notify_all();
     }
   }
 
-  // Waits until the buffer handed over last is written; returns the errno of
+  // Waits until every buffer handed over is written; returns the errno of
   // a write that failed since the last call, or 0.
   int Wait() {
     std::unique_lock lock(mutex);
-    changed.wait(lock, [this] { return !pending; });
+    changed.wait(lock, [this] { return pending == 0; });
     return std::exchange(error, 0);
   }
 
-  // Takes the first n bytes of `full` to write (after Wait); `full` gets the
-  // emptied buffer back.
-  void Hand(std::unique_ptr<unsigned char[]>& full, std::size_t n) {
+  // Takes the first n bytes of `full` to write; `full` gets an empty buffer
+  // (waiting for one while all are being written). Returns the errno of a
+  // write that failed since the last call, or 0: then nothing is taken.
+  int Hand(std::unique_ptr<unsigned char[]>& full, std::size_t n) {
     {
-      std::lock_guard lock(mutex);
-      std::swap(full, data);
-      length = n;
-      pending = true;
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [this] { return spares > 0 || error != 0; });
+      if (error != 0) {
+        changed.wait(lock, [this] { return pending == 0; });
+        return std::exchange(error, 0);
+      }
+      const std::size_t last = (first + queued) % kSpares;
+      queue[last] = std::move(full);
+      length[last] = n;
+      full = std::move(spare[--spares]);
+      ++queued;
+      ++pending;
     }
     changed.notify_all();
+    return 0;
   }
 
   // Ends the thread once what it was given is written.
@@ -91,9 +116,15 @@ struct File::Behind {
   }
 
   const int fd;
-  std::unique_ptr<unsigned char[]> data;
-  std::size_t length = 0;
-  bool pending = false;  // data[0, length) is being written
+  // Buffers handed over and not yet taken to be written, in order from
+  // queue[first]: at most kSpares, since the file keeps one.
+  std::array<std::unique_ptr<unsigned char[]>, kSpares> queue;
+  std::array<std::size_t, kSpares> length{};
+  std::size_t first = 0;
+  std::size_t queued = 0;
+  std::size_t pending = 0;  // handed over and not yet written (queued or being written)
+  std::array<std::unique_ptr<unsigned char[]>, kSpares> spare;  // emptied buffers, spare[0, spares)
+  std::size_t spares = 0;
   bool stop = false;
   int error = 0;
   std::mutex mutex;
@@ -193,11 +224,10 @@ void File::FlushFullBuffer() {
     FlushWrites();
     return;
   }
-  if (const int err = behind_->Wait(); err != 0) {
+  if (const int err = behind_->Hand(buffer_, writeLen_); err != 0) {
     writeLen_ = 0;
     ThrowErrno(err, path_);
   }
-  behind_->Hand(buffer_, writeLen_);
   filePos_ += writeLen_;
   writeLen_ = 0;
 }

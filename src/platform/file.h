@@ -72,12 +72,13 @@ class File {
   void Close();
 
   // From now on a full write buffer of a regular file is handed to a thread
-  // of the file's own, which writes it while the caller fills the next one:
-  // for a long output written from start to end, so that the system's
-  // copying of it runs beside the work that makes it. The bytes and their
-  // order are the same. A write that fails there throws from the next call
-  // that hands over a buffer, or from Flush, Seek, Length, Read or Close,
-  // whichever comes first. Other files, a program held to one processor, or
+  // of the file's own, which writes it while the caller fills the next one
+  // (up to three wait their turn): for a long output written from start to
+  // end, so that the system's copying of it runs beside the work that makes
+  // it. The bytes and their order are the same. A write that fails there
+  // throws from a later call that hands over a buffer, or from Flush, Seek,
+  // Length, Read or Close, whichever comes first; the file then holds what
+  // was written before the failed write. Other files, a program held to one processor, or
   // no thread to be had: writes stay as they were.
   void WriteBehind();
 
