@@ -11,8 +11,10 @@ namespace kw::input {
 namespace {
 
 // Windows of a feed: the one the caller takes lines from, the one being
-// read, and two read and waiting.
-constexpr std::size_t kWindows = 4;
+// read, and up to six read and waiting, so that a moment in which the
+// caller's thread is held up (by the system's writing of the output, say)
+// does not stop the reading, nor a slow read the caller.
+constexpr std::size_t kWindows = 8;
 // The reading thread, once out of windows, waits until this many are free:
 // the two threads then meet about once every two windows, not every one.
 constexpr std::size_t kWakeAt = 2;
