@@ -96,6 +96,23 @@ TEST(ModernWriter, CsvDoublesInnerQuotesAndNamesTheFields) {
   EXPECT_EQ(out, "\"\"\"\"");
 }
 
+// A quote at any place of a value of any length (looked at in pieces of 1,
+// 4, 8 and 16 bytes) is doubled; a value without one is copied as it is.
+TEST(ModernWriter, CsvDoublesAQuoteAnywhere) {
+  for (std::size_t length = 1; length <= 40; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      std::string first(length, 'a');
+      if (at < length) first[at] = '"';  // at == length: no quote at all
+      SCOPED_TRACE("length " + std::to_string(length) + ", at " + std::to_string(at));
+      ModernRun run(input::OutputForm::kCommaDelimited, {.csv = true});
+      const std::string file = run.Run({Person("SMITH", first, "1850")});
+      std::string expected;
+      AppendCsvValue(first, expected);
+      EXPECT_NE(file.find("\"SMITH\"," + expected + ","), std::string::npos) << file;
+    }
+  }
+}
+
 TEST(ModernWriter, WholeDates) {
   const std::pair<const char*, bool> cases[] = {
       {"18500105", true},  {"18520229", true},  {"18000229", false}, {"20000229", true},  {"17780000", false},
