@@ -66,8 +66,9 @@ its plain form; the peak RSS of every setting under 10 MiB and within 1 MiB
 from the smallest to the largest file of a shape; the bar under 2% more than
 -q. The exit status is 1 when one is missed. --markdown also
 prints the table in the form the README shows: a row per setting, a column
-per input, each cell the ratio to `wc -l` and to `cat` (and for a mode its
-multiple of the plain form's time).
+per input, each cell the ratio to `wc -l` and to the copy (and for a mode
+its multiple of the plain form's time; with a timed --old, after a
+semicolon, the old binary's ratio to `wc -l`).
 """
 import argparse
 import os
@@ -399,7 +400,8 @@ def main():
         for r in rows:
             cells.setdefault(r[2], {})["%s %s" % (r[0], r[1])] = r
         for setting, by_input in cells.items():
-            cell = [", ".join(x for x in (by_input[i][5], by_input[i][6], by_input[i][9]) if x) for i in inputs]
+            cell = [", ".join(x for x in (by_input[i][5], by_input[i][10], by_input[i][9]) if x) +
+                    ("; " + by_input[i][8] if timed_old and by_input[i][8] else "") for i in inputs]
             print("| %s | " % setting + " | ".join(cell) + " |")
         print("| peak RSS, largest | " + " | ".join(
             "%.1f MiB" % max(r[7] for r in rows if "%s %s" % (r[0], r[1]) == i) for i in inputs) + " |")
