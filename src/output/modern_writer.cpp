@@ -104,22 +104,27 @@ ModernWriter::ModernWriter(platform::File& output, const input::ConversionSettin
   // As EntryWriter's, the output is written behind.
   output_.WriteBehind();
   ChooseDbfFields(fields_, settings_);
-  // The formatted line, taken apart once: each template's literal text and
-  // fields, in the order of the values.
+  // The formatted line, taken apart once: its blank line and where each
+  // value's field lies in it.
   textDateForm_ = settings_.dateForm == 0 ? 0 : settings_.dateForm == 1 ? 1 : 2;
   const LineTemplates& t = kFormattedLineTemplates;
-  std::size_t value = 0;
   const std::string_view pieces[] = {t.event,        t.names,         t.parents,  t.spouse, t.date[textDateForm_],
                                      t.churchParish, t.countyCountry, t.relative, t.source};
   const std::size_t used = settings_.SourceIncluded() ? std::size(pieces) : std::size(pieces) - 1;
   for (std::size_t p = 0; p < used; ++p) {
     const std::string_view piece = pieces[p];
     ForEachPiece(piece, [&](std::string_view literal, std::size_t width) {
-      textPieces_.push_back({literal, width, width > 0 ? value++ : 0});
       textWidth_ += width;
       textLiterals_ += literal.size();
+      textBlank_ += literal;
+      if (width > 0) {
+        textOffset_.push_back(textBlank_.size());
+        textFieldWidth_.push_back(width);
+        textBlank_.append(width, ' ');
+      }
     });
   }
+  textBlank_ += "\r\n";
   if (modes_.strictDates && settings_.form == input::OutputForm::kDbf && fields_.count < DbfFieldTable::kRows) {
     DbfFieldDef& def = fields_.Row(++fields_.count);
     def.fieldName.assign(11, '\0');
@@ -279,34 +284,40 @@ void ModernWriter::WriteText(const std::string_view* v, const DateTexts& date) {
     values[n++] = date.Text();
   }
   for (std::size_t k = 7; k < 13; ++k) values[n++] = v[k];
-  // At most four bytes a character, and the literal text.
+  // At most four bytes a character, and the literal text. The blank line
+  // comes first; a value of plain ASCII goes into its field as it stands.
+  // A value with characters of more than one byte is cut and padded by
+  // characters, and moves the rest of the line on by its extra bytes.
+  const std::size_t length = textBlank_.size();
   char* const start = output_.BeginWrite(4 * textWidth_ + textLiterals_ + 2);
-  char* at = start;
-  for (const TextPiece& piece : textPieces_) {
-    at = CopyTo(at, piece.literal.data(), piece.literal.size());
-    if (piece.width == 0) continue;
-    const std::string_view value = values[piece.value];
-    std::size_t chars = 0;
-    std::size_t bytes = 0;
+  std::memcpy(start, textBlank_.data(), length);
+  std::size_t shift = 0;
+  for (std::size_t k = 0; k < textOffset_.size(); ++k) {
+    const std::string_view value = values[k];
+    const std::size_t width = textFieldWidth_[k];
+    char* const at = start + textOffset_[k] + shift;
     if (IsAscii(value)) {
       // One byte a character: cut by bytes.
-      chars = bytes = std::min(value.size(), piece.width);
+      CopyTo(at, value.data(), std::min(value.size(), width));
+      continue;
     }
     // Whole characters up to the width.
+    std::size_t chars = 0;
+    std::size_t bytes = 0;
     while (bytes < value.size()) {
       const auto b = static_cast<unsigned char>(value[bytes]);
       if ((b & 0xC0) != 0x80) {
-        if (chars == piece.width) break;
+        if (chars == width) break;
         ++chars;
       }
       ++bytes;
     }
-    at = CopyTo(at, value.data(), bytes);
-    at = PadTo(at, piece.width - chars);
+    const std::size_t extra = bytes - chars;
+    if (extra > 0) std::memmove(at + width + extra, at + width, length - textOffset_[k] - width);
+    PadTo(CopyTo(at, value.data(), bytes), width - chars);
+    shift += extra;
   }
-  *at++ = '\r';
-  *at++ = '\n';
-  output_.EndWrite(static_cast<std::size_t>(at - start));
+  output_.EndWrite(length + shift);
 }
 
 void ModernWriter::WriteComma(const std::string_view* v, const DateTexts& date) {

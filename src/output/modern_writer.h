@@ -71,13 +71,13 @@ class ModernWriter : public input::EntrySink {
   std::string decoded_[11];
   std::string scratch_;
   std::string placeBuffer_;
-  struct TextPiece {
-    std::string_view literal;  // before the field
-    std::size_t width;         // characters; 0 for the literal text at a template's end
-    std::size_t value;         // which value goes into the field
-  };
-  std::vector<TextPiece> textPieces_;
   std::size_t textWidth_ = 0, textLiterals_ = 0;
+  // The formatted line of an entry whose values are all empty (its literal
+  // text and spaces, CR LF at the end), and where each value's field begins
+  // in it, in the order of the values.
+  std::string textBlank_;
+  std::vector<std::size_t> textOffset_;
+  std::vector<std::size_t> textFieldWidth_;
   int textDateForm_ = 0;
   std::string line_;
 };
