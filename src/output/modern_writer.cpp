@@ -13,7 +13,6 @@
 #include "output/write_entry.h"
 #include "text/fields.h"
 #include "text/fixed_text.h"
-#include "text/template.h"
 
 namespace kw::output {
 
@@ -23,24 +22,6 @@ namespace {
 enum Field : std::size_t {
   kEvent, kSurname, kFirst, kSex, kFather, kMother, kSpouse, kDate, kPlace, kRelative, kSource, kFieldCount
 };
-
-// The widths of the text fields of a formatted-line template, in order; a
-// field is "\...\" (its width counts both backslashes) or "!" (one wide).
-struct TemplatePiece {
-  std::string_view literal;  // the text before the field
-  std::size_t width = 0;
-};
-
-template <typename F>
-void ForEachPiece(std::string_view t, F&& f) {
-  std::size_t literalStart = 0;
-  for (text::TemplateField field = text::FindTemplateField(t, 0); field.kind != text::TemplateFieldKind::kNone;
-       field = text::FindTemplateField(t, field.start + field.length)) {
-    f(t.substr(literalStart, field.start - literalStart), field.length);
-    literalStart = field.start + field.length;
-  }
-  f(t.substr(literalStart), std::size_t{0});  // the tail
-}
 
 // Copies n bytes (an empty view may have no data at all); returns the end.
 // Values and literal texts are short: no library call for most.
@@ -104,27 +85,13 @@ ModernWriter::ModernWriter(platform::File& output, const input::ConversionSettin
   // As EntryWriter's, the output is written behind.
   output_.WriteBehind();
   ChooseDbfFields(fields_, settings_);
-  // The formatted line, taken apart once: its blank line and where each
-  // value's field lies in it.
+  // The formatted line: its blank line and where each value's field lies
+  // in it, as the entry writer has them.
   textDateForm_ = settings_.dateForm == 0 ? 0 : settings_.dateForm == 1 ? 1 : 2;
-  const LineTemplates& t = kFormattedLineTemplates;
-  const std::string_view pieces[] = {t.event,        t.names,         t.parents,  t.spouse, t.date[textDateForm_],
-                                     t.churchParish, t.countyCountry, t.relative, t.source};
-  const std::size_t used = settings_.SourceIncluded() ? std::size(pieces) : std::size(pieces) - 1;
-  for (std::size_t p = 0; p < used; ++p) {
-    const std::string_view piece = pieces[p];
-    ForEachPiece(piece, [&](std::string_view literal, std::size_t width) {
-      textWidth_ += width;
-      textLiterals_ += literal.size();
-      textBlank_ += literal;
-      if (width > 0) {
-        textOffset_.push_back(textBlank_.size());
-        textFieldWidth_.push_back(width);
-        textBlank_.append(width, ' ');
-      }
-    });
-  }
-  textBlank_ += "\r\n";
+  textLayout_ = &FormattedLineLayout(settings_.dateForm, settings_.SourceIncluded());
+  // Room for the line with every character of four bytes.
+  textRoom_ = textLayout_->length;
+  for (std::size_t k = 0; k < textLayout_->count; ++k) textRoom_ += 3 * textLayout_->width[k];
   if (modes_.strictDates && settings_.form == input::OutputForm::kDbf && fields_.count < DbfFieldTable::kRows) {
     DbfFieldDef& def = fields_.Row(++fields_.count);
     def.fieldName.assign(11, '\0');
@@ -288,14 +255,15 @@ void ModernWriter::WriteText(const std::string_view* v, const DateTexts& date) {
   // comes first; a value of plain ASCII goes into its field as it stands.
   // A value with characters of more than one byte is cut and padded by
   // characters, and moves the rest of the line on by its extra bytes.
-  const std::size_t length = textBlank_.size();
-  char* const start = output_.BeginWrite(4 * textWidth_ + textLiterals_ + 2);
-  std::memcpy(start, textBlank_.data(), length);
+  const LineLayout& layout = *textLayout_;
+  const std::size_t length = layout.length;
+  char* const start = output_.BeginWrite(textRoom_);
+  std::memcpy(start, layout.blank.data(), length);
   std::size_t shift = 0;
-  for (std::size_t k = 0; k < textOffset_.size(); ++k) {
+  for (std::size_t k = 0; k < layout.count; ++k) {
     const std::string_view value = values[k];
-    const std::size_t width = textFieldWidth_[k];
-    char* const at = start + textOffset_[k] + shift;
+    const std::size_t width = layout.width[k];
+    char* const at = start + layout.offset[k] + shift;
     if (IsAscii(value)) {
       // One byte a character: cut by bytes.
       CopyTo(at, value.data(), std::min(value.size(), width));
@@ -313,7 +281,7 @@ void ModernWriter::WriteText(const std::string_view* v, const DateTexts& date) {
       ++bytes;
     }
     const std::size_t extra = bytes - chars;
-    if (extra > 0) std::memmove(at + width + extra, at + width, length - textOffset_[k] - width);
+    if (extra > 0) std::memmove(at + width + extra, at + width, length - layout.offset[k] - width);
     PadTo(CopyTo(at, value.data(), bytes), width - chars);
     shift += extra;
   }

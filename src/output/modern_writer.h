@@ -7,7 +7,6 @@
 // never pass through here.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "input/conversion.h"
 #include "input/entry_sink.h"
@@ -71,13 +70,8 @@ class ModernWriter : public input::EntrySink {
   std::string decoded_[11];
   std::string scratch_;
   std::string placeBuffer_;
-  std::size_t textWidth_ = 0, textLiterals_ = 0;
-  // The formatted line of an entry whose values are all empty (its literal
-  // text and spaces, CR LF at the end), and where each value's field begins
-  // in it, in the order of the values.
-  std::string textBlank_;
-  std::vector<std::size_t> textOffset_;
-  std::vector<std::size_t> textFieldWidth_;
+  const LineLayout* textLayout_ = nullptr;  // the formatted line of the run's settings
+  std::size_t textRoom_ = 0;                // the most bytes a line of it takes
   int textDateForm_ = 0;
   std::string line_;
 };

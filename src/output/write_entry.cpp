@@ -68,9 +68,6 @@ constexpr CompiledTemplate CompileTemplate(std::string_view t) {
   return c;
 }
 
-// The longest formatted line, with the source and its line end.
-constexpr std::size_t kLongestLine = 302;
-
 constexpr const LineTemplates& kLine = kFormattedLineTemplates;
 constexpr CompiledTemplate kEventPiece = CompileTemplate(kLine.event);
 constexpr CompiledTemplate kNamePiece = CompileTemplate(kLine.names);
@@ -99,18 +96,6 @@ static_assert(TemplateLength(kEventPiece) + TemplateLength(kNamePiece) + Templat
               kLongestLine);
 static_assert(TemplateLength(kDatePieces[0]) == 14 && TemplateLength(kDatePieces[1]) == 11 &&
               TemplateLength(kDatePieces[2]) == 8);
-
-// The whole formatted line of one date form, with or without the source:
-// the pieces' literal text and spaces with CR LF at the end (the line of an
-// entry whose values are all empty), and where each value goes.
-struct LineLayout {
-  static constexpr std::size_t kMaxValues = 16;
-  std::array<char, kLongestLine> blank{};
-  std::size_t offset[kMaxValues] = {};
-  std::size_t width[kMaxValues] = {};
-  std::size_t count = 0;
-  std::size_t length = 0;  // with CR LF
-};
 
 constexpr LineLayout BuildLineLayout(int dateForm, bool source) {
   LineLayout layout;
@@ -150,6 +135,14 @@ static_assert(kLineLayouts[0][0].length == 252 && kLineLayouts[1][0].length == 2
               kLineLayouts[1][1].length == 299 && kLineLayouts[2][1].length == 296);
 static_assert(kLineLayouts[0][1].count == 16 && kLineLayouts[2][0].count == 13);
 static_assert(kLineLayouts[0][0].offset[7] == 121 && kLineLayouts[0][0].offset[9] == 128);  // day, year
+
+}  // namespace
+
+const LineLayout& FormattedLineLayout(int dateForm, bool source) {
+  return kLineLayouts[dateForm == 0 ? 0 : dateForm == 1 ? 1 : 2][source ? 1 : 0];
+}
+
+namespace {
 
 // The position of "<ABT" in `date`, compared without regard to case. Dates
 // are short: a plain loop, no library search.
@@ -303,9 +296,8 @@ inline void PutInFieldOrder(const EntryFields& e, const PlaceSplit& place, const
 // date's length and reports a false out-of-bounds copy.
 [[gnu::noinline]] void WriteFormattedLine(platform::File& output, const input::ConversionSettings& settings, const EntryFields& e,
                         const PlaceSplit& place, const DateSplit& date) {
-  const int form = settings.dateForm == 0 ? 0 : settings.dateForm == 1 ? 1 : 2;
   const bool source = settings.SourceIncluded();
-  const LineLayout& layout = kLineLayouts[form][source ? 1 : 0];
+  const LineLayout& layout = FormattedLineLayout(settings.dateForm, source);
   // The blank line is copied whole, whatever the date form: a copy of a
   // fixed size needs no library call. Only layout.length bytes are kept.
   char* const start = output.BeginWrite(kLongestLine);

@@ -107,6 +107,26 @@ inline constexpr LineTemplates kFormattedLineTemplates = {
     R"(\                                                \)",
 };
 
+// The longest formatted line, with the source and its line end.
+inline constexpr std::size_t kLongestLine = 302;
+
+// The whole formatted line of one date form, with or without the source:
+// the templates' literal text and spaces with CR LF at the end (the line of
+// an entry whose values are all empty), and where each value's field
+// begins, in the order of the values.
+struct LineLayout {
+  static constexpr std::size_t kMaxValues = 16;
+  std::array<char, kLongestLine> blank{};
+  std::size_t offset[kMaxValues] = {};
+  std::size_t width[kMaxValues] = {};
+  std::size_t count = 0;
+  std::size_t length = 0;  // with CR LF
+};
+
+// The layout of the formatted line for `dateForm` (any form but 0 and 1
+// counts as 2), with or without the source column.
+const LineLayout& FormattedLineLayout(int dateForm, bool source);
+
 // The four parts of a place, each empty unless SplitPlace sets it.
 struct PlaceParts {
   std::string church;

@@ -78,8 +78,8 @@ class File {
   // it. The bytes and their order are the same. A write that fails there
   // throws from a later call that hands over a buffer, or from Flush, Seek,
   // Length, Read or Close, whichever comes first; the file then holds what
-  // was written before the failed write. Other files, a program held to one processor, or
-  // no thread to be had: writes stay as they were.
+  // was written before the failed write. Other files, a program held to one
+  // processor, or no thread to be had: writes stay as they were.
   void WriteBehind();
 
  private:
