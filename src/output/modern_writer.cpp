@@ -87,7 +87,6 @@ ModernWriter::ModernWriter(platform::File& output, const input::ConversionSettin
   ChooseDbfFields(fields_, settings_);
   // The formatted line: its blank line and where each value's field lies
   // in it, as the entry writer has them.
-  textDateForm_ = settings_.dateForm == 0 ? 0 : settings_.dateForm == 1 ? 1 : 2;
   textLayout_ = &FormattedLineLayout(settings_.dateForm, settings_.SourceIncluded());
   // Room for the line with every character of four bytes.
   textRoom_ = textLayout_->length;
@@ -245,7 +244,7 @@ void ModernWriter::WriteText(const std::string_view* v, const DateTexts& date) {
   std::string_view values[16];
   std::size_t n = 0;
   for (std::size_t k = 0; k < 7; ++k) values[n++] = v[k];
-  if (textDateForm_ == 0) {
+  if (settings_.dateForm == 0) {
     for (const std::string_view d : dateValues) values[n++] = d;
   } else {
     values[n++] = date.Text();

@@ -72,7 +72,6 @@ class ModernWriter : public input::EntrySink {
   std::string placeBuffer_;
   const LineLayout* textLayout_ = nullptr;  // the formatted line of the run's settings
   std::size_t textRoom_ = 0;                // the most bytes a line of it takes
-  int textDateForm_ = 0;
   std::string line_;
 };
 
