@@ -65,7 +65,7 @@ a text report); every mode for modern readers at most 1.5 times the time of
 its plain form; the peak RSS of every setting under 10 MiB and within 1 MiB
 from the smallest to the largest file of a shape; the bar under 2% more than
 -q. The exit status is 1 when one is missed. --markdown also
-prints the table in the form the README shows: a row per setting, a column
+prints the table in the form bench/RESULTS.md shows: a row per setting, a column
 per input, each cell the ratio to `wc -l` and to the copy (and for a mode
 its multiple of the plain form's time; with a timed --old, after a
 semicolon, the old binary's ratio to `wc -l`).
