@@ -4,6 +4,7 @@
 // engine (readers, linking, entry writer, DBF writer) never touches the
 // terminal: the screen program implements ConversionDisplay with the
 // conversion window's texts and boxes, the batch converter on stderr.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -49,6 +50,9 @@ class SilentDisplay : public ConversionDisplay {
   void RejectSource(std::int64_t) override {}
 };
 
+// The line reader's window of a run (ConversionContext::inputWindow).
+inline constexpr std::size_t kDefaultInputWindow = 32 * 1024;
+
 // What the readers of one run work with; they take it by reference. The
 // settings are the caller's (held once, for the session or the command
 // line); the entry table is the engine's work table.
@@ -58,6 +62,10 @@ struct ConversionContext {
   EntryTable& entries;
   const ConversionSettings& settings;
   std::string gedListName = "GEDLIST.LOG";  // where the listing goes
+  // How much of an input file the line reader holds at once (at least
+  // three 150-byte blocks). Tests make it small, so that short inputs cross
+  // many windows and are read on the line feed's thread; it changes no line.
+  std::size_t inputWindow = kDefaultInputWindow;
 };
 
 }  // namespace kw::input

@@ -8,6 +8,8 @@
 
 namespace kw::input {
 
+static_assert(kDefaultInputWindow == ReadBuffer::kWindow);
+
 std::string DisplayName(const std::string& fileName) {
   const std::string_view name(fileName);
   std::string shown(text::TrimRight(name.substr(0, 8)));
@@ -19,7 +21,7 @@ void ConvertInputFile(ConversionContext& context, const std::string& inputPath, 
                       EntrySink& sink) {
   LineInput input;
   input.display = &context.display;
-  StartInput(input, context.files.Open(inputPath + fileName, platform::File::Mode::kRead));
+  StartInput(input, context.files.Open(inputPath + fileName, platform::File::Mode::kRead), context.inputWindow);
   bool endOfInput = false;
   const std::string_view first = ReadLine(input, endOfInput);
   // A file whose only line has no line end (an empty file among them) is

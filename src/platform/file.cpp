@@ -178,6 +178,7 @@ File& File::operator=(File&& other) noexcept {
     readPos_ = std::exchange(other.readPos_, 0);
     readEnd_ = std::exchange(other.readEnd_, 0);
     writeLen_ = std::exchange(other.writeLen_, 0);
+    bufferSize_ = std::exchange(other.bufferSize_, kBufferSize);
     filePos_ = std::exchange(other.filePos_, 0);
     spill_ = std::move(other.spill_);
     spilled_ = std::exchange(other.spilled_, false);
@@ -283,7 +284,7 @@ std::size_t File::Read(void* out, std::size_t n) {
       got += static_cast<std::size_t>(r);
       continue;
     }
-    const ssize_t r = ::read(fd_, buffer_.get(), kBufferSize);
+    const ssize_t r = ::read(fd_, buffer_.get(), bufferSize_);
     if (r < 0) {
       if (errno == EINTR) continue;
       ThrowErrno(errno, path_, /*reading=*/true);
@@ -302,8 +303,8 @@ void File::Write(const void* data, std::size_t n) {
   DropReadAhead();
   const auto* src = static_cast<const unsigned char*>(data);
   while (n > 0) {
-    if (writeLen_ == kBufferSize) FlushFullBuffer();
-    const std::size_t take = std::min(n, kBufferSize - writeLen_);
+    if (writeLen_ >= bufferSize_) FlushFullBuffer();
+    const std::size_t take = std::min(n, bufferSize_ - writeLen_);
     std::memcpy(buffer_.get() + writeLen_, src, take);
     writeLen_ += take;
     src += take;
@@ -316,7 +317,7 @@ char* File::BeginWriteSlow(std::size_t n) {
   if (mode_ == Mode::kRead) throw RunError(errcode::kPermissionDenied, path_ + ": opened for reading");
   if (n > kBufferSize) throw RunError(errcode::kIllegalFunctionCall, "write larger than the file buffer");
   DropReadAhead();
-  spilled_ = kBufferSize - writeLen_ < n;
+  spilled_ = bufferSize_ - writeLen_ < n;
   if (!spilled_) return reinterpret_cast<char*>(buffer_.get()) + writeLen_;
   if (spill_.size() < n) spill_.resize(n);
   return reinterpret_cast<char*>(spill_.data());
@@ -325,6 +326,13 @@ char* File::BeginWriteSlow(std::size_t n) {
 void File::EndSpilledWrite(std::size_t m) {
   spilled_ = false;
   Write(spill_.data(), m);
+}
+
+void File::UseBufferSize(std::size_t n) {
+  if (n == 0 || n > kBufferSize) throw RunError(errcode::kIllegalFunctionCall, "a buffer size out of range");
+  // What waits beyond the new size goes out first.
+  if (writeLen_ >= n) FlushWrites();
+  bufferSize_ = n;
 }
 
 void File::Seek(std::uint64_t position) {

@@ -41,6 +41,12 @@ class File {
   // Buffered write. Throws 61 when the disk is full, 57/75 otherwise.
   void Write(const void* data, std::size_t n);
   void Write(const std::string& text) { Write(text.data(), text.size()); }
+  // Fills at most n bytes of the buffer (1 to kBufferSize) before writing
+  // them, from now on; kBufferSize until then. Tests make it small, so that
+  // short outputs cross many buffers and reach the thread of WriteBehind.
+  // It changes no byte written.
+  void UseBufferSize(std::size_t n);
+
   // Room for n bytes (at most kBufferSize): the caller fills them in place,
   // then EndWrite(m) writes the first m of them (m <= n), as Write would.
   // The room is at the end of the write buffer when it has enough left, so
@@ -49,7 +55,7 @@ class File {
   // Write does.
   char* BeginWrite(std::size_t n) {
     // The usual case in line: a file being written with room left.
-    if (writable_ && readPos_ == readEnd_ && kBufferSize - writeLen_ >= n) {
+    if (writable_ && readPos_ == readEnd_ && bufferSize_ - writeLen_ >= n) {
       spilled_ = false;
       return reinterpret_cast<char*>(buffer_.get()) + writeLen_;
     }
@@ -104,6 +110,7 @@ class File {
   std::size_t readPos_ = 0;   // next unread byte in buffer_ (read-ahead)
   std::size_t readEnd_ = 0;   // end of valid read-ahead bytes
   std::size_t writeLen_ = 0;  // bytes waiting to be written
+  std::size_t bufferSize_ = kBufferSize;  // how much of buffer_ is filled before it is written
   std::uint64_t filePos_ = 0; // position of the descriptor
   std::vector<unsigned char> spill_;  // BeginWrite's room when the buffer is short of it
   bool spilled_ = false;              // the room given out is in spill_
