@@ -278,6 +278,53 @@ bool DosFileSystem::Exists(const std::string& name) {
   return !ResolveComponent(dir, last).empty();
 }
 
+std::string DosFileSystem::FindFileBySpelling(const std::string& name) {
+  auto openable = [](const std::string& host) {
+    struct stat st {};
+    if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::string{};
+    try {
+      File::Open(host, File::Mode::kRead);
+      return host;
+    } catch (const RunError&) {
+      return std::string{};
+    }
+  };
+  const std::string norm = NormalizeDosComponent(name);
+  if (norm.empty() || norm != text::ToUpper(name) || !IsValidDosName(norm) || norm.find('~') != std::string::npos) {
+    try {
+      return Open(name, File::Mode::kRead).Path();
+    } catch (const RunError&) {
+      return {};
+    }
+  }
+  const std::string dir = HostCwd();
+  // Each spelling looked up inside the folder, not along the whole path.
+  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return {};
+  // The letters' places; a spelling is a mask of the letters in lower case,
+  // the first letter the highest bit: counting up from 0 (all capitals, the
+  // smallest) goes through the spellings in byte order.
+  std::vector<std::size_t> letters;
+  for (std::size_t i = 0; i < norm.size(); ++i)
+    if (norm[i] >= 'A' && norm[i] <= 'Z') letters.push_back(i);
+  std::string spelling = norm;
+  const std::size_t n = letters.size();
+  std::string found;
+  for (std::uint32_t mask = 0; mask < (std::uint32_t{1} << n); ++mask) {
+    for (std::size_t k = 0; k < n; ++k) {
+      const char upper = norm[letters[k]];
+      spelling[letters[k]] = (mask >> (n - 1 - k)) & 1 ? static_cast<char>(upper - 'A' + 'a') : upper;
+    }
+    struct stat st {};
+    if (::fstatat(dirFd, spelling.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      found = Join(dir, spelling);
+      break;
+    }
+  }
+  ::close(dirFd);
+  return found.empty() ? found : openable(found);
+}
+
 int DosFileSystem::DriveCheck(char letter) const {
   const int drive = static_cast<unsigned char>(letter) & 31;
   return (drive == 0 || drive == 3) ? doserr::kOk : doserr::kPathNotFound;

@@ -123,6 +123,16 @@ class DosFileSystem : public FileSystem {
   // True when the DOS name names an existing entry.
   bool Exists(const std::string& name) override;
 
+  // The host path of the ordinary, readable file that `name` (a valid 8.3
+  // name without a "~", no drive or directory) names in the current
+  // directory, found without listing the directory: such a name belongs to
+  // the host name spelt like it but for case, the byte-smallest of them when
+  // there are several, so its spellings are tried in byte order (at most 2^11
+  // of them). Empty when there is none; any other name goes the way Open
+  // goes. For the look-up made before anything is on the screen, which
+  // must not wait for a large folder to be read.
+  std::string FindFileBySpelling(const std::string& name);
+
   // The drive check: 0 when the drive of this letter is usable, 3 when it
   // does not exist. The drive number is the letter's code AND 31 (A is 1);
   // drive 0 is the current drive.

@@ -98,8 +98,8 @@ bool FileExists(platform::DosFileSystem& files, const std::string& name) {
 }
 
 std::string LocateProgramFile(const ProgramFile& program) {
-  if (FileExists(program.files, kProgramFileName))
-    return program.files.Open(kProgramFileName, platform::File::Mode::kRead).Path();
+  // Found by its spellings: the folder is not read before the title is up.
+  if (std::string host = program.files.FindFileBySpelling(kProgramFileName); !host.empty()) return host;
   const std::string& own = program.runningProgram;
   if (own.empty()) return {};
   const auto slash = own.rfind('/');

@@ -14,6 +14,7 @@
 #include <future>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/error.h"
 #include "support/temp_directory.h"
@@ -306,6 +307,55 @@ TEST_F(DosFsTest, UnreadableDirectoryListsNothing) {
   DosTransferArea area{};
   DosDirectorySearch search(dos);
   EXPECT_NE(search.FindFirst("LOCKED\\*.*", 0, area), 0);
+}
+
+// The look-up by spellings finds what the listing finds: the byte-smallest
+// spelling of the name that is there, if it is an ordinary file.
+TEST_F(DosFsTest, FindingAFileBySpellingAgreesWithTheListing) {
+  struct Case {
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    const char* found;  // the host name, or "" for none
+  };
+  const Case cases[] = {
+      {{}, {}, ""},
+      {{"KINWEFT.EXE"}, {}, "KINWEFT.EXE"},
+      {{"kinweft.exe"}, {}, "kinweft.exe"},
+      {{"kinweft.exe", "KinWeft.Exe", "kinWEFT.exe"}, {}, "KinWeft.Exe"},
+      {{"kinweft.exe", "long name.exe", "KINWEF~1.EXE"}, {}, "kinweft.exe"},
+      {{"kinweft.exe"}, {"KINWEFT.exe"}, ""},  // a folder owns the name
+      {{"kinweft.exe.old", "kinweft"}, {}, ""},
+  };
+  for (const Case& c : cases) {
+    const test::TempDirectory folder;
+    for (const std::string& name : c.files) std::ofstream(folder.path() / name) << "x";
+    for (const std::string& name : c.folders) fs::create_directory(folder.path() / name);
+    DosFileSystem dos(root_.string(), folder.path().string());
+    const std::string expected = *c.found == '\0' ? std::string{} : (folder.path() / c.found).string();
+    EXPECT_EQ(dos.FindFileBySpelling("KINWEFT.EXE"), expected) << c.found;
+    std::string listed;
+    try {
+      listed = dos.Open("KINWEFT.EXE", File::Mode::kRead).Path();
+    } catch (const RunError&) {
+    }
+    EXPECT_EQ(listed, expected) << "the listing's way, " << c.found;
+  }
+  // Other names go the listing's way.
+  Write("long file name.ged", "long");
+  DosFileSystem dos(root_.string(), root_.string());
+  EXPECT_EQ(dos.FindFileBySpelling("LONGFI~1.GED"), (root_ / "long file name.ged").string());
+  EXPECT_EQ(dos.FindFileBySpelling("SUB\\X.GED"), "");
+}
+
+// A folder that may be searched but not read: the spellings are found all
+// the same, since they are looked up one by one.
+TEST_F(DosFsTest, FindingAFileBySpellingReadsNoListing) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every directory";
+  Write("LOCKED/kinweft.exe", "x");
+  fs::permissions(root_ / "LOCKED", fs::perms::owner_exec);
+  DosFileSystem dos(root_.string(), (root_ / "LOCKED").string());
+  EXPECT_EQ(dos.FindFileBySpelling("KINWEFT.EXE"), (root_ / "LOCKED/kinweft.exe").string());
+  EXPECT_FALSE(dos.Exists("KINWEFT.EXE")) << "the listing's way cannot read the folder";
 }
 
 }  // namespace
