@@ -1,14 +1,16 @@
 # The product as a user gets it. `cmake --install` puts both programs, the
-# man pages, the manual and the samples under a prefix; CPack builds a .deb
-# whose dependencies dpkg-shlibdeps computed; the .deb unpacked into a
-# scratch root (dpkg -x) runs from there: both programs answer --version and
-# kinweft-convert converts a bundled GEDCOM sample.
+# compressed man pages, the manual, the copyright file and the samples under
+# a prefix; CPack builds a .deb whose dependencies dpkg-shlibdeps computed,
+# with stripped programs and the Debian changelog, on which lintian reports
+# no error and no warning; the .deb unpacked into a scratch root (dpkg -x)
+# runs from there: both programs answer --version and kinweft-convert
+# converts a bundled GEDCOM sample.
 set -u
 build=$(cd "${1:?usage: $0 BUILD_DIR SOURCE_DIR}" && pwd)
 source_dir=$(cd "${2:?usage: $0 BUILD_DIR SOURCE_DIR}" && pwd)
 failed=0
 fail() { echo "FAIL deb_test: $*"; failed=1; }
-for tool in cpack dpkg-deb dpkg-shlibdeps; do
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian file; do
   command -v "$tool" >/dev/null || { echo "FAIL deb_test: $tool is not installed (scripts/deps)"; exit 1; }
 done
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/kw-deb.XXXXXX")
@@ -17,8 +19,8 @@ export LC_ALL=C.UTF-8
 # A sanitized build's programs report leaks of curses' terminal record, not ours.
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}${ASAN_OPTIONS:+:}detect_leaks=0"
 
-installed_files="bin/kinweft bin/kinweft-convert share/man/man1/kinweft.1 share/man/man1/kinweft-convert.1
-  share/doc/kinweft/KINWEFT.DOC share/doc/kinweft/README.md share/doc/kinweft/examples/SMITH.GED
+installed_files="bin/kinweft bin/kinweft-convert share/man/man1/kinweft.1.gz share/man/man1/kinweft-convert.1.gz
+  share/doc/kinweft/copyright share/doc/kinweft/changelog.Debian.gz share/doc/kinweft/KINWEFT.DOC share/doc/kinweft/README.md share/doc/kinweft/examples/SMITH.GED
   share/doc/kinweft/examples/SOMERSET.TXT share/doc/kinweft/examples/MULLER.GED"
 
 # cmake --install under a prefix of our own.
@@ -41,7 +43,18 @@ done
 deb=$(find "$scratch/pkg" -maxdepth 1 -name 'kinweft_*.deb' | head -n1)
 [ -n "$deb" ] || { fail "no kinweft_*.deb in $(ls "$scratch/pkg")"; exit 1; }
 [ "$(dpkg-deb -f "$deb" Package)" = kinweft ] || fail "package name $(dpkg-deb -f "$deb" Package)"
-[ "$(dpkg-deb -f "$deb" Version)" = 1.0 ] || fail "package version $(dpkg-deb -f "$deb" Version)"
+[ "$(dpkg-deb -f "$deb" Version)" = 1.0-1 ] || fail "package version $(dpkg-deb -f "$deb" Version)"
+maintainer=$(dpkg-deb -f "$deb" Maintainer)
+case "$maintainer" in
+  *example.org* | *example.com* | "") fail "placeholder maintainer: $maintainer" ;;
+esac
+# The long description: lines of one leading space, none preformatted.
+dpkg-deb -f "$deb" Description | tail -n +2 | grep -n '^  ' &&
+  fail "description lines start with two spaces (shown preformatted)"
+lintian --no-tag-display-limit "$deb" >"$scratch/lintian.out" 2>&1
+grep -E '^[EW]: ' "$scratch/lintian.out" >"$scratch/lintian.bad" && fail "lintian: $(cat "$scratch/lintian.bad")"
+grep -q '^O: kinweft: initial-upload-closes-no-bugs' <(lintian --show-overrides "$deb" 2>&1) ||
+  fail "lintian did not take the package's override"
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libc6 libstdc++6; do
   echo "$depends" | grep -q "\b$lib\b" || fail "Depends lacks $lib: $depends"
@@ -54,8 +67,22 @@ root="$scratch/root"
 for f in $installed_files; do
   [ -e "$root/usr/$f" ] || fail "the package lacks /usr/$f"
 done
+# The Release build's hardening (a sanitized Debug build has its own).
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
+for bin in kinweft kinweft-convert; do
+  file "$root/usr/bin/$bin" | grep -q ', stripped' || fail "packaged $bin is not stripped: $(file "$root/usr/bin/$bin")"
+  [ "$build_type" = Release ] || continue
+  file "$root/usr/bin/$bin" | grep -q 'pie executable' || fail "packaged $bin is not position-independent"
+  readelf -d "$root/usr/bin/$bin" | grep -q 'BIND_NOW' || fail "packaged $bin is not bound at start (-z now)"
+  readelf -lW "$root/usr/bin/$bin" | grep -q 'GNU_RELRO' || fail "packaged $bin has no read-only relocations"
+  nm -D "$root/usr/bin/$bin" | grep -q '__stack_chk_fail' || fail "packaged $bin has no stack protector"
+  nm -D "$root/usr/bin/$bin" | grep -q '_chk@' || fail "packaged $bin calls no fortified functions"
+done
+grep -q '^License: MIT' "$root/usr/share/doc/kinweft/copyright" || fail "the copyright file names no MIT licence"
+zcat "$root/usr/share/doc/kinweft/changelog.Debian.gz" | head -n1 | grep -q '^kinweft (1.0-1) ' ||
+  fail "the Debian changelog does not start with this version"
 for page in kinweft kinweft-convert; do
-  man --warnings -l "$root/usr/share/man/man1/$page.1" >/dev/null 2>"$scratch/man.err" ||
+  man --warnings -l "$root/usr/share/man/man1/$page.1.gz" >/dev/null 2>"$scratch/man.err" ||
     fail "man cannot read the packaged $page.1"
   [ ! -s "$scratch/man.err" ] || fail "packaged $page.1: $(cat "$scratch/man.err")"
 done
