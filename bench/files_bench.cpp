@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // The file list's work per frame: scanning a folder of 1,001 files into the
 // table, sorting it by name and by extension, and drawing the list.
 #include <benchmark/benchmark.h>

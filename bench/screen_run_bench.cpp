@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // A conversion run from the screen against the batch converter on the same
 // GEDCOM file: the whole program in-process on fake services (keys: tag, F,
 // the output name, Enter), timed from Enter to the result window, with a

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The batch converter's run: one conversion over files named on the command
 // line, with the same engine and the same output bytes as the screen

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The batch converter's view of a run on stderr: warnings and rejections as
 // lines naming the input and its line, and, on a terminal, a progress bar

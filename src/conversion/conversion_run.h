@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The conversion run from the main screen: F, C or D check that files are
 // tagged, mark the chosen form in the Actions window, ask for the output

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The output file dialog: asks for the name of the output file in the
 // message window, refuses malformed names, asks before an existing file is

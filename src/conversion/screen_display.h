@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The conversion window's side of a run: what the engine tells its display
 // is written inside the message window ("Converting file(s)") and, for the

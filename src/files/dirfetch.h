@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // DIRFETCH: the DOS directory search over the DOS view of the host file
 // system, unpacking each entry found into a row of the file table.

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The file table's operations: sort, tags, and two small helpers.
 #include <cstdint>

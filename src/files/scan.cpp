@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #include "files/scan.h"
 
 #include "files/dirfetch.h"

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The directory scan: fills the file table with the files matching a spec.
 #include <cstdint>

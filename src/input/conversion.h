@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The conversion engine's context: what one conversion run reads with, and
 // the one narrow interface through which the engine shows anything. The

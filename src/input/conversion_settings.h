@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The settings of a conversion run: the output form, the date form, whether
 // the source column is written, and whether the GEDCOM reader lists its

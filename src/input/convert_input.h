@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // One input file of a conversion run: open it, read its first line, show what
 // is being converted, and hand it to the GEDCOM reader (a first line beginning

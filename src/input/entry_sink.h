@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Where finished entries go: in a conversion run, the entry writer; in tests,
 // a recorder. One call per entry, never per byte or per line.

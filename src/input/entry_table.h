@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The entry record and the 20-slot working table of the GEDCOM reader. Every
 // text field has a fixed width (text::FixedText).

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The GEDCOM reader: every individual of a GEDCOM file saved from the IGI
 // takes a slot of the entry table; family records set the relation of the

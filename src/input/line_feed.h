@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The line feed: the rest of a GEDCOM file's lines read on a thread of their
 // own, while the reader's thread works on the lines before them. The lines,

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The line reader: an input file read in 150-byte blocks, its bytes turned
 // into lines whatever the line ends (CR, LF, CR LF, LF CR). Empty lines are

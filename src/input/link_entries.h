@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Family linking: the due entries among the slots 10 behind the newest get
 // their principal's names and the names of the parents or the spouse from the

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The IGI text report reader: files in the IGI's own 132-column report layout.
 // One entry is pending at a time; it is filled from fixed columns of up to

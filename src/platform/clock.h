@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Today's date, from the system clock or a test's fixed one. The conversion
 // engine takes a Date (the DBF header's), never the clock itself.

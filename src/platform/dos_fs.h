@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The DOS view of the host file system. Drive C: is the host's root (or a
 // given folder, in tests) and the current drive; the current directory is the

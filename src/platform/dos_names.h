@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // DOS names of host files: which host names are valid 8.3 names, the aliases
 // given to all others, the normal form of a typed name, and DOS wildcard

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The errno side of the error trap: what a failed host file operation
 // becomes as a RunError.

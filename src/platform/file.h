@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Files as RAII objects over host file descriptors, buffered underneath. Every
 // failure throws RunError with the error trap's code; closing (or unwinding

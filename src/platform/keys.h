@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The keys as the program receives them: an ordinary key is one character,
 // an extended key is a NUL followed by its PC scan code. These are the scan

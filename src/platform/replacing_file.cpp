@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #include "platform/replacing_file.h"
 
 #include <fcntl.h>

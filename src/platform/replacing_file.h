@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // A file written in full before it replaces the one of its name: the bytes go
 // to a hidden temporary file beside the target, and Commit renames it into

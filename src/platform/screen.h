@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The text screen: 80 x 25 cells of a code page 437 character and an attribute
 // byte, the cursor, and the 16-entry display palette. Everything the program

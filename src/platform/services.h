@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The platform services the program is given: main() wires the terminal ones,
 // tests wire fakes. One small interface per service.

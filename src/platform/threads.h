@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Helper threads: whether the program may run two at once, and starting one
 // that takes no signal.

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The program's colours by what they are for, and the display set-up that
 // gives them their look on a colour or a monochrome monitor.

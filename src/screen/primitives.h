@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Text-screen primitives: they write the cells of the screen model directly and
 // never move the cursor. Rows and columns are counted from 1. Cells that fall

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The whole screen toolkit: primitives, windows, prompts and the field editor.
 #include "screen/colours.h"

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // What the screen toolkit works on: the text screen, the keyboard and speaker,
 // the window save buffer and the frame style and shadow of window bodies.

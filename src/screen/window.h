@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Framed windows: a title bar, a body framed in the current frame style and,
 // on a colour monitor, a shadow to the lower left. All coordinates are those

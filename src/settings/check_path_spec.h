@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Checking a typed input file spec or output path: normalise it, split it
 // into drive, directory and file pattern, check the drive and the directory.

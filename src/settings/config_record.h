@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The three settings kept in a 64-byte record at the end of the program's own
 // executable, "KINWEFT.EXE" in the current directory:

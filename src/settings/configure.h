@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // F2: "Configuration Options". M, D and S cycle the monitor kind, the date
 // form and the source choice at once (the next conversion uses them); U

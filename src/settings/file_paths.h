@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // F3: "Display or Set File Paths".
 #include "platform/dos_fs.h"

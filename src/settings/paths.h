@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Where the program reads and writes: the file spec the directory scan lists,
 // and the drive and directory put in front of input and output file names.

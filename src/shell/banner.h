@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The large KINWEFT banner of the title screen: six rows of 39 code letters
 // "A" to "K", each standing for one double-line character.

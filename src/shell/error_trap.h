@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The program-wide error trap. A run-time failure is thrown as kw::RunError
 // and caught where the program resumes (the main loop's restart point, and

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // kinweft: the program on a terminal. Wires the terminal's screen, keyboard
 // and speaker and the system's clock, memory and files into the program's
 // services, runs it, and leaves the terminal as it found it.

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The main loop: the cursor row, the scroll indicators, one key read and
 // dispatched through the key table, until Esc.

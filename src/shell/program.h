@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The program's entry: runs KINWEFT on the given platform services with the
 // DOS command tail (the program's arguments joined by single spaces). Returns

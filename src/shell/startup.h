@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The pieces of the start-up that tests look at one by one.
 #include <string>

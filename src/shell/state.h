@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The program's shared state: every module value and work table lives here,
 // owned by the shell for one run of the program and passed to whatever needs

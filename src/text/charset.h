@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The character sets of the inputs, decoded to Unicode for the outputs that
 // modern readers take: UTF-8 text and Windows-1252 tables. GEDCOM names its

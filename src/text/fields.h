@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Fixed-width text fields and the trimming rules shared by the readers, the
 // writer and the screens.

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Fixed-width text fields held in place: a value assigned to one is cut to
 // the width or padded with spaces on the right, and reading it gives all its

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The program-wide error trap: every run-time failure (a file that cannot be
 // read, a full disk, a bad argument to a text operation) is thrown as a

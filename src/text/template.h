@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Field templates: values printed through a template text in which
 //   "!"            is a one-character text field (an empty value gives a space),

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // Whole conversions of small IGI GEDCOM fixtures, in every output form, date
 // form and source setting, compared byte for byte with the golden files in
 // tests/output/golden. WINDOW has more than ten individuals, so entries are

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The whole program on fake services, with a DOS view whose opens a test
 // can watch or redirect, and keys given in stages: each stage is handed to

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // F, C and D from the main screen: the tag check, the output file dialog,
 // the run in the conversion window, its result, Esc between files and the
 // failures that end a run.

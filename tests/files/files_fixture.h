@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Fake services whose file system is the DOS view of a scratch folder (drive
 // C:'s root and the current directory), and the screen toolkit on them.

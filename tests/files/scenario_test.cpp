@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // The file list through the whole program, on fake services whose file
 // system is the DOS view of a scratch folder.
 #include <gtest/gtest.h>

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // The bundled sample files convert as their contents say.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // Cross-reference numbers, event codes and the splitting of NAME values.
 #include <gtest/gtest.h>
 

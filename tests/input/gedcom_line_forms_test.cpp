@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // Lines of unusual shapes reach the GEDCOM reader's quick paths (a NAME
 // searched for its slashes in one step, a tag taken in one load): they give
 // what the plain rules give, and lines with nothing after the tag are safe.

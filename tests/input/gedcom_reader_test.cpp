@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // The GEDCOM reader and family linking, on small IGI-style files: what reaches
 // the entry writer, what is shown, and GEDLIST.LOG.
 #include "input/gedcom_reader.h"

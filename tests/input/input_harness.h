@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // What the input tests share: a scratch folder, a display and a sink that
 // record what the readers hand on, and a conversion context wired to them.

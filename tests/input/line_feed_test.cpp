@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // The line feed gives what ReadTaggedLine gives on one thread: the same
 // lines and tag ends, the end of input with the same line, the display told
 // the same bytes read before the same lines, and a read error after the

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // The line reader over files many times the size of its read window: the
 // lines, the end of input and the bytes left after every call are those of
 // the 150-byte block rules applied to the file's bytes one block at a time.

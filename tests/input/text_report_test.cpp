@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // The IGI text report reader: the name split, the event codes and their
 // window, the line states, the continuations of place and source, and whole
 // reports read through the line reader (bad bytes among them).

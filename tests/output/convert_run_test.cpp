@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // The readers and the entry writer together: what a run's input files give
 // in its output file, counted by the writer.
 #include <gtest/gtest.h>

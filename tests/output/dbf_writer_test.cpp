@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // The DBF writer: the six layouts, the header and descriptor bytes, the
 // record count and the records, checked byte by byte in a real file.
 #include "output/dbf_writer.h"

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // The writer of the outputs for modern readers: UTF-8 columns counted in
 // characters, RFC 4180 values and names, and DBF tables in Windows-1252 with
 // strict dates.

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // An entry writer over a real file in a fresh temporary folder, for the
 // writer tests: write entries, close, and compare the file's bytes.

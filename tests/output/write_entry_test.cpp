@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // The entry writer: place and date splitting, and the three record forms.
 #include "output/write_entry.h"
 

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // Writing in place (BeginWrite/EndWrite) gives the same file as Write,
 // whether the room given out lies in the write buffer or beside it, and
 // whether full buffers are written behind on a thread or at once.

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // Rewriting an existing file from its own bytes: a running program, a file
 // left as it was when not committed, a link kept, read-only files refused.
 #include "platform/replacing_file.h"

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // A file replaced only once it is written in full: the target as it was until
 // Commit, nothing left behind otherwise, the target's permissions and a
 // symbolic link kept.

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // The error trap on injected failures: the box, the screen under it, and the
 // state the main loop restarts with.
 #include <gtest/gtest.h>

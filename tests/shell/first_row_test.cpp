@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // Row 1 of the screen holds the blank background on every screen the program
 // shows (every title bar is on row 2 or below), so a terminal of 24 rows can
 // show rows 2 to 25 and lose nothing. Each case drives the program to one

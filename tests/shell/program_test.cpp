@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // The whole program in-process: start-up, title and main screens, F1, exit.
 #include <gtest/gtest.h>
 

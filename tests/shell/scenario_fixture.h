@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Runs the whole program in-process on fake services, in a temporary working
 // directory holding a few input files.

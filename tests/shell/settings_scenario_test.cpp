@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // The settings record at start-up and the F2 screen from the main loop.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

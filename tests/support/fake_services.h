@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Fake platform services for in-process tests: a scripted keyboard, a recording
 // speaker, a fixed clock and a memory probe, wired with a screen model nobody

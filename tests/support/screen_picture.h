@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Text pictures of the screen model for tests: rows of characters (code page
 // 437 shown as their Unicode glyphs, so a test can write "╔══╗") and rows of

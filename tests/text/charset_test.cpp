@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // Decoding the inputs' character sets to UTF-8 and Windows-1252.
 #include "text/charset.h"
 

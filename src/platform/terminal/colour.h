@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Colours: the screen model's attribute bytes name 16 palette entries in the
 // PC's order (bit 0 blue, bit 1 green, bit 2 red, bit 3 bright); each palette

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The PC character set (code page 437) as Unicode. The screen model holds
 // code page 437 bytes; only the presenter turns them into glyphs, and only the

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Turns the bytes a terminal sends into the keys the program expects: an
 // ordinary key is one character, an extended key is a NUL followed by its PC

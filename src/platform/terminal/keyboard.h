@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The keyboard on the terminal: reads the tty's bytes itself and turns them
 // into keys with the KeyDecoder. Waiting blocks in poll() (on the terminal

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Keys while the window is too small for the screen: the size note hides the
 // screen, so no key may act on it. Keys whose bytes arrive while the note is

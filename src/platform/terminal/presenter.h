@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Shows the 80 x 25 screen model on the terminal through curses (stdscr only).
 // It keeps the copy it showed last and sends only the cells that changed;

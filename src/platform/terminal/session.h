@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The terminal while the program runs on it: raw 8-bit input, curses output
 // on stdscr, stderr held back so that nothing scribbles over the screen, and

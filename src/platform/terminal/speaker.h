@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The PC speaker on a terminal: every tone rings the terminal bell, but not
 // more often than a tone could sound, so a held key does not flood it.

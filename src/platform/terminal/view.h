@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Where the 80 x 25 screen stands in a terminal window of a given size. Row 1
 // of the screen only ever holds the blank background, so a window of 24 rows

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // Arbitrary bytes as one input file of a conversion run, in every output form
 // (and, over the inputs, every date form and source option). A RunError is an
 // expected outcome (the error trap reports it); a crash, undefined behaviour

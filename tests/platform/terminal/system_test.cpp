@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // The system services wired by main(): the memory probe and the clock.
 #include "platform/system.h"
 
