@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // A conversion read on the line feed's thread and written behind on the
 // output's gives the bytes of the same conversion done in turn on one
 // processor: with windows and buffers small enough for short inputs to

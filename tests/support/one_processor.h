@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // Holds the calling thread to one processor for a scope: the program's
 // helper threads (the line feed, the write-behind output) then do not
