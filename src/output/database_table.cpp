@@ -1,0 +1,180 @@
+#include "output/database_table.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "platform/error.h"
+
+namespace kw::output {
+
+namespace {
+
+// SQLite names a database by its path and resolves symbolic links in it
+// before it opens it with O_NOFOLLOW; a file open under no name of its own
+// is reached only through the link /proc/self/fd/N. The VFS "kw-fd" is
+// the system's own with the name taken as it stands, and its open follows
+// that one kind of link.
+constexpr char kFdVfs[] = "kw-fd";
+constexpr char kFdPrefix[] = "/proc/self/fd/";
+
+sqlite3_vfs g_fdVfs;
+sqlite3_syscall_ptr g_systemOpen = nullptr;
+
+int FdFullPathname(sqlite3_vfs*, const char* name, int room, char* out) {
+  const std::size_t n = std::strlen(name);
+  if (n + 1 > static_cast<std::size_t>(room)) return SQLITE_CANTOPEN;
+  std::memcpy(out, name, n + 1);
+  return SQLITE_OK;
+}
+
+int FdOpen(const char* path, int flags, int mode) {
+  if (std::strncmp(path, kFdPrefix, sizeof kFdPrefix - 1) == 0) flags &= ~O_NOFOLLOW;
+  return reinterpret_cast<int (*)(const char*, int, int)>(g_systemOpen)(path, flags, mode);
+}
+
+void RegisterFdVfs() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    sqlite3_vfs* const system = sqlite3_vfs_find(nullptr);
+    if (system == nullptr || system->iVersion < 3 || system->xGetSystemCall == nullptr) return;
+    g_systemOpen = system->xGetSystemCall(system, "open");
+    if (g_systemOpen == nullptr) return;
+    if (system->xSetSystemCall(system, "open", reinterpret_cast<sqlite3_syscall_ptr>(FdOpen)) != SQLITE_OK) return;
+    g_fdVfs = *system;
+    g_fdVfs.zName = kFdVfs;
+    g_fdVfs.xFullPathname = FdFullPathname;
+    g_fdVfs.pNext = nullptr;
+    sqlite3_vfs_register(&g_fdVfs, 0);
+  });
+}
+
+// An SQL identifier in double quotes.
+std::string Quoted(std::string_view name) {
+  std::string out = "\"";
+  for (const char c : name) {
+    out += c;
+    if (c == '"') out += '"';
+  }
+  return out + '"';
+}
+
+}  // namespace
+
+DatabaseTable::DatabaseTable(int fd, const std::string& shownName, std::string_view table,
+                             std::vector<TableColumn> columns)
+    : shownName_(shownName), columns_(std::move(columns)) {
+  try {
+    Open(fd, table);
+  } catch (...) {
+    Release();
+    throw;
+  }
+}
+
+void DatabaseTable::Open(int fd, std::string_view table) {
+  RegisterFdVfs();
+  const std::string path = kFdPrefix + std::to_string(fd);
+  const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, kFdVfs);
+  if (rc != SQLITE_OK) Fail(rc);
+  sqlite3_extended_result_codes(db_, 1);
+  // No journal and no waits for the disk: the file is new, and a run that
+  // does not end well is discarded whole. One lock for the whole run.
+  Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; "
+       "PRAGMA encoding='UTF-8'; PRAGMA page_size=65536");
+  std::string create = "CREATE TABLE " + Quoted(table) + " (";
+  std::string insert = "INSERT INTO " + Quoted(table) + " VALUES (";
+  for (std::size_t k = 0; k < columns_.size(); ++k) {
+    if (k > 0) {
+      create += ", ";
+      insert += ", ";
+    }
+    create += Quoted(columns_[k].name);
+    create += columns_[k].kind == ColumnKind::kInteger ? " INTEGER" : " TEXT";
+    insert += '?';
+  }
+  create += ")";
+  insert += ")";
+  Exec(create.c_str());
+  Exec("CREATE TABLE inputs (FILE TEXT, ENTRIES INTEGER)");
+  Exec("BEGIN");
+  int prc = sqlite3_prepare_v3(db_, insert.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr);
+  if (prc != SQLITE_OK) Fail(prc);
+  prc = sqlite3_prepare_v3(db_, "INSERT INTO inputs VALUES (?, ?)", -1, SQLITE_PREPARE_PERSISTENT, &insertInput_,
+                           nullptr);
+  if (prc != SQLITE_OK) Fail(prc);
+}
+
+DatabaseTable::~DatabaseTable() { Release(); }
+
+void DatabaseTable::Release() noexcept {
+  sqlite3_finalize(insert_);
+  sqlite3_finalize(insertInput_);
+  sqlite3_close_v2(db_);
+  insert_ = insertInput_ = nullptr;
+  db_ = nullptr;
+}
+
+void DatabaseTable::Fail(int rc) {
+  const std::string detail = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  int code = errcode::kDeviceIoError;
+  switch (rc & 0xFF) {
+    case SQLITE_FULL: code = errcode::kDiskFull; break;
+    case SQLITE_NOMEM: code = errcode::kOutOfMemory; break;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_READONLY: code = errcode::kPathFileAccessError; break;
+    default: break;
+  }
+  if (code == errcode::kDeviceIoError) throw RunError(code, shownName_ + ": " + detail);
+  throw RunError(code, shownName_ + ": " + ErrorReason(code));
+}
+
+void DatabaseTable::Exec(const char* sql) {
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) Fail(rc);
+}
+
+void DatabaseTable::Step(sqlite3_stmt* statement) {
+  const int rc = sqlite3_step(statement);
+  sqlite3_reset(statement);
+  if (rc != SQLITE_DONE) Fail(rc);
+}
+
+void DatabaseTable::AddRow(const std::string_view* values) {
+  for (std::size_t k = 0; k < columns_.size(); ++k) {
+    const std::string_view value = values[k];
+    const int at = static_cast<int>(k + 1);
+    std::int64_t number = 0;
+    if (value.empty()) {
+      sqlite3_bind_null(insert_, at);
+    } else if (columns_[k].kind == ColumnKind::kInteger && IntegerValue(value, number)) {
+      sqlite3_bind_int64(insert_, at, number);
+    } else {
+      // The value lives until the step below.
+      sqlite3_bind_text64(insert_, at, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+  }
+  Step(insert_);
+  ++rows_;
+}
+
+void DatabaseTable::AddInput(std::string_view name, std::int64_t rows) {
+  sqlite3_bind_text64(insertInput_, 1, name.data(), name.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  sqlite3_bind_int64(insertInput_, 2, rows);
+  Step(insertInput_);
+}
+
+void DatabaseTable::Close() {
+  sqlite3_finalize(insert_);
+  sqlite3_finalize(insertInput_);
+  insert_ = insertInput_ = nullptr;
+  Exec("COMMIT");
+  const int rc = sqlite3_close(db_);
+  if (rc != SQLITE_OK) Fail(rc);
+  db_ = nullptr;
+}
+
+}  // namespace kw::output

@@ -1,0 +1,140 @@
+#include "output/workbook_table.h"
+
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/error.h"
+
+namespace kw::output {
+
+namespace {
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+}  // namespace
+
+bool IntegerValue(std::string_view value, std::int64_t& number) {
+  if (value.empty() || value.size() > 9) return false;
+  std::int64_t n = 0;
+  for (const char c : value) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  number = n;
+  return true;
+}
+
+WorkbookTable::WorkbookTable(const std::string& path, const std::string& shownName, std::vector<TableColumn> columns,
+                             std::int64_t sheetRows)
+    : shownName_(shownName), columns_(std::move(columns)), sheetRows_(sheetRows < 2 ? 2 : sheetRows) {
+  // The temporary files of the sheets are the C library's (tmpfile): they
+  // have no name, and nothing of them is left when the program ends.
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  options.tmpdir = nullptr;
+  options.use_zip64 = LXW_FALSE;
+  errno = 0;
+  workbook_ = workbook_new_opt(path.c_str(), &options);
+  if (workbook_ == nullptr) {
+    if (errno != 0) ThrowErrno(errno, shownName_);
+    throw RunError(errcode::kOutOfMemory, shownName_ + ": " + ErrorReason(errcode::kOutOfMemory));
+  }
+  header_ = workbook_add_format(workbook_);
+  if (header_ != nullptr) format_set_bold(header_);
+  BeginSheet();
+}
+
+WorkbookTable::~WorkbookTable() {
+  // A workbook not closed (a failed run) is dropped unwritten.
+  if (workbook_ != nullptr) lxw_workbook_free(workbook_);
+}
+
+void WorkbookTable::Fail(int lxwError) {
+  const int err = errno;
+  lxw_workbook* const workbook = workbook_;
+  workbook_ = nullptr;
+  if (workbook != nullptr) lxw_workbook_free(workbook);
+  if (err == ENOSPC || err == EDQUOT || err == EFBIG) ThrowErrno(err, shownName_);
+  throw RunError(errcode::kDeviceIoError, shownName_ + ": " + lxw_strerror(static_cast<lxw_error>(lxwError)));
+}
+
+void WorkbookTable::BeginSheet() {
+  ++sheets_;
+  const std::string name = sheets_ == 1 ? "Entries" : "Entries " + std::to_string(sheets_);
+  sheet_ = workbook_add_worksheet(workbook_, name.c_str());
+  if (sheet_ == nullptr) Fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
+  row_ = 0;
+  const auto last = static_cast<lxw_col_t>(columns_.size() - 1);
+  for (lxw_col_t c = 0; c <= last; ++c) {
+    const TableColumn& column = columns_[c];
+    // As wide as the longest value or the name, whichever is wider, and the
+    // filter's button.
+    const double width = static_cast<double>(std::max<std::size_t>(column.width, column.name.size() + 2)) + 1;
+    worksheet_set_column(sheet_, c, c, width, nullptr);
+  }
+  worksheet_freeze_panes(sheet_, 1, 0);
+  for (lxw_col_t c = 0; c <= last; ++c) {
+    const lxw_error e = worksheet_write_string(sheet_, 0, c, Terminated(columns_[c].name), header_);
+    if (e != LXW_NO_ERROR) Fail(e);
+  }
+  row_ = 1;
+}
+
+void WorkbookTable::EndSheet() {
+  // The filter over the names and every row below them.
+  worksheet_autofilter(sheet_, 0, 0, row_ - 1, static_cast<lxw_col_t>(columns_.size() - 1));
+  // The rows went to the sheet's temporary file without a check of their
+  // own: a full disk there shows now.
+  if (sheet_->file != nullptr && (std::fflush(sheet_->file) != 0 || std::ferror(sheet_->file))) {
+    if (errno == 0) errno = EIO;
+    Fail(LXW_ERROR_CREATING_TMPFILE);
+  }
+}
+
+const char* WorkbookTable::Terminated(std::string_view value) {
+  // libxlsxwriter takes C strings: a NUL byte, which no workbook can hold,
+  // becomes U+FFFD.
+  scratch_.assign(value);
+  for (std::size_t at = scratch_.find('\0'); at != std::string::npos; at = scratch_.find('\0', at))
+    scratch_.replace(at, 1, kReplacement);
+  return scratch_.c_str();
+}
+
+void WorkbookTable::AddRow(const std::string_view* values) {
+  if (row_ >= sheetRows_) {
+    EndSheet();
+    BeginSheet();
+  }
+  for (std::size_t c = 0; c < columns_.size(); ++c) {
+    const std::string_view value = values[c];
+    if (value.empty()) continue;
+    const auto col = static_cast<lxw_col_t>(c);
+    std::int64_t number = 0;
+    lxw_error e;
+    if (columns_[c].kind == ColumnKind::kInteger && IntegerValue(value, number)) {
+      e = worksheet_write_number(sheet_, row_, col, static_cast<double>(number), nullptr);
+    } else {
+      e = worksheet_write_string(sheet_, row_, col, Terminated(value), nullptr);
+    }
+    if (e != LXW_NO_ERROR) Fail(e);
+  }
+  ++row_;
+  ++rows_;
+}
+
+void WorkbookTable::Close() {
+  EndSheet();
+  lxw_workbook* const workbook = workbook_;
+  workbook_ = nullptr;
+  errno = 0;
+  const lxw_error e = workbook_close(workbook);
+  if (e != LXW_NO_ERROR) {
+    const int err = errno;
+    if (err == ENOSPC || err == EDQUOT || err == EFBIG) ThrowErrno(err, shownName_);
+    throw RunError(errcode::kDeviceIoError, shownName_ + ": " + lxw_strerror(e));
+  }
+}
+
+}  // namespace kw::output
