@@ -171,25 +171,26 @@ std::string KeyDecoder::NextKey() {
 
 void KeyDecoder::Drain(bool expired) {
   std::size_t used = 0;
-  // The rest of an overlong sequence: its parameter bytes and its final byte.
-  while (skipping_ && used < pending_.size()) {
-    const auto b = static_cast<std::uint8_t>(pending_[used]);
-    if (b >= 0x20 && b <= 0x3F) {
-      ++used;
-    } else {
-      if (b >= 0x40 && b <= 0x7E) ++used;
-      skipping_ = false;
+  for (;;) {
+    // The rest of an overlong sequence: its parameter and intermediate bytes
+    // and its final byte.
+    while (skipping_ && used < pending_.size()) {
+      const auto b = static_cast<std::uint8_t>(pending_[used]);
+      if (b >= 0x20 && b <= 0x3F) {
+        ++used;
+      } else {
+        if (b >= 0x40 && b <= 0x7E) ++used;
+        skipping_ = false;
+      }
     }
-  }
-  while (used < pending_.size()) {
+    if (used >= pending_.size()) break;
     const Step step = ParseOne(std::string_view(pending_).substr(used), expired);
     if (step.kind == Step::kWait) break;
     if (step.kind == Step::kKey && keys_.size() < kMaxQueuedKeys) keys_.push_back(step.key);
     used += step.length;
-    if (step.kind == Step::kSkip) {
-      skipping_ = true;
-      break;
-    }
+    // What follows the first kMaxSequence bytes is dropped as the bytes
+    // come, whether they came in one read or in many.
+    if (step.kind == Step::kSkip) skipping_ = true;
   }
   pending_.erase(0, used);
 }
@@ -246,13 +247,14 @@ KeyDecoder::Step KeyDecoder::ParseCsi(std::string_view in, std::size_t start, bo
   const std::size_t paramsEnd = i;
   // Intermediates; '$' is rxvt's Shift marker and ends the sequence instead.
   while (i < in.size() && in[i] >= 0x20 && in[i] <= 0x2F && in[i] != '$') ++i;
+  // Junk: its first kMaxSequence bytes go, and the rest up to its end as it
+  // comes (the same however the bytes were split into reads).
+  if (i >= kMaxSequence) return {Step::kSkip, kMaxSequence, {}};
   if (i >= in.size()) {
     if (expired) return {Step::kDrop, i, {}};
-    if (i >= kMaxSequence) return {Step::kSkip, i, {}};  // junk: drop it up to its end
     return {Step::kWait, 0, {}};
   }
   const auto final = static_cast<std::uint8_t>(in[i]);
-  if (i >= kMaxSequence) return {Step::kDrop, i + 1, {}};
   if (final != '$' && (final < 0x40 || final > 0x7E)) {
     // Not a sequence after all: drop what was read, then read the odd byte
     // on its own (it may start the next key).
@@ -294,8 +296,9 @@ KeyDecoder::Step KeyDecoder::ParseSs3(std::string_view in, bool expired) const {
   std::size_t i = 2;
   // Old xterms put the modifier here: ESC O 5 P is Ctrl-F1.
   while (i < in.size() && in[i] >= '0' && in[i] <= '9') ++i;
+  if (i >= kMaxSequence) return {Step::kSkip, kMaxSequence, {}};  // junk, as in ParseCsi
   if (i >= in.size()) {
-    if (expired || i >= kMaxSequence) return {Step::kDrop, i, {}};
+    if (expired) return {Step::kDrop, i, {}};
     return {Step::kWait, 0, {}};
   }
   int modifier = 0, unused = 0;
