@@ -6,6 +6,10 @@
 // expected outcome (the error trap reports it); a crash, undefined behaviour
 // or a broken invariant is a finding.
 //
+// The runs are held to one processor, so that no helper thread starts (the
+// threads are fuzzed by feed_fuzz): a thread started and ended per run
+// would cost more than the run.
+//
 // The input, the output and GEDLIST.LOG live in a folder in memory
 // (/dev/shm when there is one), so that a run costs the conversion and not
 // the disk.
@@ -26,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/file.h"
+#include "support/one_processor.h"
 
 namespace {
 
@@ -82,6 +87,7 @@ void ConvertOnce(const kw::input::ConversionSettings& settings) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static kw::test::OneProcessor oneProcessor;
   std::error_code ec;
   const std::filesystem::path memory = "/dev/shm";
   const std::filesystem::path base =

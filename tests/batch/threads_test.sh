@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# kinweft-convert on inputs large enough to start its threads (a GEDCOM file
+# of more than 128 KiB is read on a thread of its own, and the output is
+# written behind on another): in every form and mode the output, and the
+# listing of -l, are byte for byte those of the same run held to one
+# processor, and the run ends with status 0 (in a ThreadSanitizer build a
+# race report ends it with another).
+set -uo pipefail
+build=$1
+src=$2
+exe=$build/kinweft-convert
+[ -x "$exe" ] || { echo "no $exe (build the kinweft-convert target)"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+[ "$(nproc)" -ge 2 ] || fail "one processor only: the threads cannot start"
+# The first processor this test may use, for the runs held to one.
+one=$(taskset -pc $$ | sed 's/.*: *//; s/[,-].*//')
+
+python3 "$src/bench/gen_igi_gedcom.py" 1M "$work/IGI.GED" || fail "gen_igi_gedcom.py"
+python3 "$src/bench/gen_mixed_gedcom.py" 700K "$work/MIXED.GED" --eol cr || fail "gen_mixed_gedcom.py"
+
+forms=(
+  "-f text"
+  "-f text -d 2 -s"
+  "-f comma -d 1"
+  "-f dbf -d 2 -s"
+  "-f text --utf8"
+  "--csv --utf8 -s"
+  "-f dbf --utf8 --strict-dates"
+)
+for form in "${forms[@]}"; do
+  for input in IGI.GED MIXED.GED; do
+    what="$form on $input"
+    # shellcheck disable=SC2086 # the form is several words
+    "$exe" -q $form -l "$work/threads.log" -o "$work/threads.out" "$work/$input" 2>"$work/stderr" ||
+      fail "$what: exit $? -- $(head -c 2000 "$work/stderr")"
+    # shellcheck disable=SC2086
+    taskset -c "$one" "$exe" -q $form -l "$work/one.log" -o "$work/one.out" "$work/$input" 2>"$work/stderr" ||
+      fail "$what, one processor: exit $? -- $(head -c 2000 "$work/stderr")"
+    [ "$(stat -c %s "$work/one.out")" -gt 100000 ] || fail "$what: hardly any output"
+    cmp -s "$work/threads.out" "$work/one.out" || fail "$what: the output differs from the one-processor run's"
+    cmp -s "$work/threads.log" "$work/one.log" || fail "$what: the listing differs from the one-processor run's"
+  done
+done
+[ "$failures" = 0 ] && echo "threads: every form the same on one processor and on several"
+exit $((failures > 0))

@@ -1,0 +1,92 @@
+// Arbitrary bytes read as a GEDCOM file's lines on the line feed's thread,
+// with a window of the input's choosing small enough for a short input to
+// cross many, and the lines written out through a file written behind on a
+// thread of its own, with a buffer as small: the lines, their tags, the end
+// of input, the bytes read the display is told and the bytes written must
+// be those of the same reading and writing done in turn on one thread.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "input/conversion.h"
+#include "input/line_feed.h"
+#include "input/line_reader.h"
+#include "platform/file.h"
+#include "support/fuzz_scratch.h"
+#include "text/run_error.h"
+
+namespace {
+
+using namespace kw;
+
+class FetchLog : public input::SilentDisplay {
+ public:
+  void ShowBytesRead(std::int64_t bytesRead) override { events.emplace_back(lines, bytesRead); }
+  std::size_t lines = 0;
+  std::vector<std::pair<std::size_t, std::int64_t>> events;
+};
+
+struct Reading {
+  std::vector<std::string> lines;
+  std::vector<std::size_t> tagEnds;
+  std::vector<std::pair<std::size_t, std::int64_t>> fetched;
+  std::string written;
+  bool ended = false;
+  bool operator==(const Reading&) const = default;
+};
+
+Reading Read(std::size_t window, std::size_t buffer, bool threads) {
+  const std::string& dir = test::FuzzScratch();
+  FetchLog log;
+  input::LineInput in;
+  in.display = &log;
+  input::StartInput(in, platform::File::Open(dir + "IN.GED", platform::File::Mode::kRead), window);
+  Reading r;
+  platform::File out = platform::File::Open(dir + (threads ? "OUT1" : "OUT2"), platform::File::Mode::kCreate);
+  out.UseBufferSize(buffer);
+  if (threads) out.WriteBehind();
+  bool endOfInput = false;
+  r.lines.emplace_back(input::ReadLine(in, endOfInput));
+  r.tagEnds.push_back(0);
+  log.lines = 1;
+  auto take = [&](input::TaggedLine line) {
+    r.lines.emplace_back(line.text);
+    r.tagEnds.push_back(line.tagEnd);
+    log.lines = r.lines.size();
+    out.Write(line.text.data(), line.text.size());
+    out.Write("\r\n", 2);
+  };
+  if (threads) {
+    input::LineFeed feed(in);
+    if (!feed.Started()) KW_BROKEN();
+    while (!endOfInput) take(feed.Next(endOfInput));
+  } else {
+    while (!endOfInput) take(input::ReadTaggedLine(in, endOfInput));
+  }
+  out.Close();
+  r.ended = endOfInput;
+  r.fetched = std::move(log.events);
+  r.written = test::ReadWholeFile(dir + (threads ? "OUT1" : "OUT2"));
+  if (in.display != &log || in.file.IsOpen()) KW_BROKEN();
+  return r;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const unsigned char windowChoice = test::TakeByte(data, size);
+  const unsigned char bufferChoice = test::TakeByte(data, size);
+  std::string bytes = "0 HEAD\r\n";
+  bytes.append(reinterpret_cast<const char*>(data), size);
+  test::WriteFuzzFile(test::FuzzScratch() + "IN.GED", bytes);
+  const std::size_t window = input::ReadBuffer::kCapacity + windowChoice * 3u;
+  const std::size_t buffer = 64 + bufferChoice * 16u;
+  const Reading inTurn = Read(window, buffer, false);
+  const Reading threaded = Read(window, buffer, true);
+  if (!(inTurn == threaded)) KW_BROKEN();
+  if (!inTurn.ended) KW_BROKEN();
+  return 0;
+}
