@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // What the fuzz targets share: a scratch folder in memory (/dev/shm when
 // there is one), made once and removed at exit, so that a run costs the

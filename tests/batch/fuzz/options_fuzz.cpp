@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // An arbitrary command line (arguments split at NUL bytes) for the batch
 // converter: it is taken, or refused with a usage error whose message is
 // safe to print (no control byte reaches the terminal). A command line that

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // Arbitrary bytes read as a GEDCOM file's lines on the line feed's thread,
 // with a window of the input's choosing small enough for a short input to
 // cross many, and the lines written out through a file written behind on a

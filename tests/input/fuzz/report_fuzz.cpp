@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // Arbitrary bytes as an IGI text report (after a first line that is not
 // GEDCOM's): read with a window of the input's choosing, the report must
 // give the entries it gives with the usual window, each of them within the

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // Arbitrary host names (one per line of the input) given DOS names as a
 // directory's entries are: no two entries may share a DOS name, each DOS
 // name is a valid 8.3 name, a valid host name keeps its own name or gets an

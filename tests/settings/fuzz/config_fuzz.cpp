@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // An arbitrary program file read for its settings record: the settings
 // come out in their ranges; a file with a record is left as it was, one
 // without gets the default record appended (and the defaults). The

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // An arbitrary typed input file spec or output path, split and checked as
 // the file paths screen does: with the checks answering as the input
 // chooses, nothing breaks; an accepted value typed again gives itself (the

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // Arbitrary bytes decoded by every input character set, and the decoded text
 // put into Windows-1252. What must hold: the decoded text is valid UTF-8
 // whatever the bytes, and counts one U+FFFD per byte said not to decode;

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // Arbitrary bytes from a terminal, in pieces that arrive at times of the
 // input's choosing: every key that comes out is an ordinary key (one byte)
 // or an extended key (NUL and a scan code), no more wait than the queue
