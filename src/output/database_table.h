@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // An SQLite database of one table of rows, written through libsqlite3 in one
 // transaction with one prepared statement, and a second table naming the

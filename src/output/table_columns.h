@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The columns of the two table forms, the workbook and the database: a name,
 // what its values are, and how wide it is shown. The values of a row are

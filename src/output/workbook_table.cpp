@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #include "output/workbook_table.h"
 
 #include <xlsxwriter.h>
@@ -15,22 +18,11 @@ constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 
 }  // namespace
 
-bool IntegerValue(std::string_view value, std::int64_t& number) {
-  if (value.empty() || value.size() > 9) return false;
-  std::int64_t n = 0;
-  for (const char c : value) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + (c - '0');
-  }
-  number = n;
-  return true;
-}
-
 WorkbookTable::WorkbookTable(const std::string& path, const std::string& shownName, std::vector<TableColumn> columns,
                              std::int64_t sheetRows)
     : shownName_(shownName), columns_(std::move(columns)), sheetRows_(sheetRows < 2 ? 2 : sheetRows) {
-  // The temporary files of the sheets are the C library's (tmpfile): they
-  // have no name, and nothing of them is left when the program ends.
+  // The sheets are put together in temporary files in TMPDIR (else /tmp),
+  // each removed from its folder as soon as it is made.
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;
   options.tmpdir = nullptr;

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // A spreadsheet workbook (Office Open XML) of one table, written through
 // libxlsxwriter in its constant-memory mode: each row goes to a temporary

@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // The two table forms' files as their own libraries read them back: the
 // database through SQLite (types, NULLs, the inputs table, the integrity
 // check), the workbook through openpyxl (sheets, names, frozen row,
