@@ -41,6 +41,8 @@ int FdOpen(const char* path, int flags, int mode) {
 void RegisterFdVfs() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // No count of the memory in use: it takes a lock on every allocation.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     sqlite3_vfs* const system = sqlite3_vfs_find(nullptr);
     if (system == nullptr || system->iVersion < 3 || system->xGetSystemCall == nullptr) return;
     g_systemOpen = system->xGetSystemCall(system, "open");
@@ -80,13 +82,16 @@ DatabaseTable::DatabaseTable(int fd, const std::string& shownName, std::string_v
 void DatabaseTable::Open(int fd, std::string_view table) {
   RegisterFdVfs();
   const std::string path = kFdPrefix + std::to_string(fd);
-  const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, kFdVfs);
+  const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, kFdVfs);
   if (rc != SQLITE_OK) Fail(rc);
   sqlite3_extended_result_codes(db_, 1);
   // No journal and no waits for the disk: the file is new, and a run that
-  // does not end well is discarded whole. One lock for the whole run.
+  // does not end well is discarded whole. One lock for the whole run, and
+  // none around each call (the table is written on one thread). The pages
+  // are SQLite's usual 4 KiB: with larger ones its cache of 2 MB keeps
+  // every page written until the end.
   Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; "
-       "PRAGMA encoding='UTF-8'; PRAGMA page_size=65536");
+       "PRAGMA encoding='UTF-8'");
   std::string create = "CREATE TABLE " + Quoted(table) + " (";
   std::string insert = "INSERT INTO " + Quoted(table) + " VALUES (";
   for (std::size_t k = 0; k < columns_.size(); ++k) {
