@@ -10,7 +10,9 @@ namespace kw {
 int ErrorCodeFromErrno(int err, bool reading) noexcept {
   switch (err) {
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
     case EFBIG:
       return errcode::kDiskFull;
     case ENOENT:
@@ -22,7 +24,9 @@ int ErrorCodeFromErrno(int err, bool reading) noexcept {
     case EACCES:
     case EPERM:
     case EROFS:
+#ifdef ETXTBSY
     case ETXTBSY:
+#endif
       return errcode::kPermissionDenied;
     case EIO:
     case ENXIO:

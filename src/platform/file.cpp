@@ -3,10 +3,6 @@
 
 #include "platform/file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -18,30 +14,10 @@
 #include <utility>
 
 #include "platform/error.h"
+#include "platform/host_io.h"
 #include "platform/threads.h"
 
 namespace kw::platform {
-
-namespace {
-
-// Writes n bytes at the descriptor's position; returns 0 or the errno of the
-// failure (a write that takes nothing counts as a full disk). `done` gets
-// the bytes written.
-int WriteAll(int fd, const unsigned char* data, std::size_t n, std::size_t& done) {
-  done = 0;
-  while (done < n) {
-    const ssize_t w = ::write(fd, data + done, n - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (w == 0) return ENOSPC;
-    done += static_cast<std::size_t>(w);
-  }
-  return 0;
-}
-
-}  // namespace
 
 // The thread of WriteBehind: it writes the handed-over buffers in turn and
 // keeps the error of a failed write until it is asked for (what was handed
@@ -52,7 +28,7 @@ int WriteAll(int fd, const unsigned char* data, std::size_t n, std::size_t& done
 struct File::Behind {
   static constexpr std::size_t kSpares = 3;
 
-  explicit Behind(int descriptor) : fd(descriptor) {
+  explicit Behind(host::Handle handle) : fd(handle) {
     for (auto& buffer : spare) buffer.reset(new unsigned char[kBufferSize]);
     spares = kSpares;
   }
@@ -69,7 +45,7 @@ struct File::Behind {
       const bool failed = error != 0;
       lock.unlock();
       std::size_t done = 0;
-      const int err = failed ? 0 : WriteAll(fd, buffer.get(), n, done);
+      const int err = failed ? 0 : host::WriteAll(fd, buffer.get(), n, done);
       lock.lock();
       if (err != 0 && error == 0) error = err;
       spare[spares++] = std::move(buffer);
@@ -78,7 +54,7 @@ struct File::Behind {
     }
   }
 
-  // Waits until every buffer handed over is written; returns the errno of
+  // Waits until every buffer handed over is written; returns the system error of
   // a write that failed since the last call, or 0.
   int Wait() {
     std::unique_lock lock(mutex);
@@ -118,7 +94,7 @@ struct File::Behind {
     if (thread.joinable()) thread.join();
   }
 
-  const int fd;
+  const host::Handle fd;
   // Buffers handed over and not yet taken to be written, in order from
   // queue[first]: at most kSpares, since the file keeps one.
   std::array<std::unique_ptr<unsigned char[]>, kSpares> queue;
@@ -136,31 +112,16 @@ struct File::Behind {
 };
 
 File File::Open(const std::string& hostPath, Mode mode) {
-  int flags = O_CLOEXEC;
+  host::OpenFor how = host::OpenFor::kRead;
   switch (mode) {
-    case Mode::kRead: flags |= O_RDONLY | O_NONBLOCK; break;
-    case Mode::kCreate: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
-    case Mode::kUpdate: flags |= O_RDWR; break;
+    case Mode::kRead: how = host::OpenFor::kRead; break;
+    case Mode::kCreate: how = host::OpenFor::kCreate; break;
+    case Mode::kUpdate: how = host::OpenFor::kUpdate; break;
   }
-  int fd;
-  do {
-    fd = ::open(hostPath.c_str(), flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) ThrowErrno(errno, hostPath);
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    throw RunError(errcode::kPathFileAccessError, hostPath + ": is a directory");
-  }
-  if (mode == Mode::kRead) {
-    // Opened without blocking so that a FIFO cannot hang the open; reads block.
-    const int fl = ::fcntl(fd, F_GETFL);
-    if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-  }
-  return File(fd, hostPath, mode);
+  return File(host::Open(hostPath, how), hostPath, mode);
 }
 
-File::File(int fd, std::string path, Mode mode)
+File::File(host::Handle fd, std::string path, Mode mode)
     : fd_(fd), path_(std::move(path)), mode_(mode), buffer_(new unsigned char[kBufferSize]), writable_(mode != Mode::kRead) {}
 
 File::File() noexcept = default;
@@ -169,12 +130,12 @@ File::File(File&& other) noexcept { *this = std::move(other); }
 
 File& File::operator=(File&& other) noexcept {
   if (this != &other) {
-    if (fd_ >= 0) {
+    if (fd_ != host::kNoHandle) {
       try { FlushWrites(); } catch (...) {}
       StopBehind();
-      ::close(fd_);
+      host::Close(fd_);
     }
-    fd_ = std::exchange(other.fd_, -1);
+    fd_ = std::exchange(other.fd_, host::kNoHandle);
     path_ = std::move(other.path_);
     mode_ = other.mode_;
     buffer_ = std::move(other.buffer_);
@@ -192,7 +153,7 @@ File& File::operator=(File&& other) noexcept {
 }
 
 File::~File() {
-  if (fd_ < 0) return;
+  if (fd_ == host::kNoHandle) return;
   try {
     FlushWrites();
   } catch (...) {
@@ -200,13 +161,12 @@ File::~File() {
     // not be written is lost either way.
   }
   StopBehind();
-  ::close(fd_);
+  host::Close(fd_);
 }
 
 void File::WriteBehind() {
   if (behind_ || !writable_) return;
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (!host::IsRegularFile(fd_)) return;
   if (!SeveralProcessors()) return;
   auto behind = std::make_unique<Behind>(fd_);
   try {
@@ -230,7 +190,7 @@ void File::FlushFullBuffer() {
   }
   if (const int err = behind_->Hand(buffer_, writeLen_); err != 0) {
     writeLen_ = 0;
-    ThrowErrno(err, path_);
+    host::ThrowSystemError(err, path_);
   }
   filePos_ += writeLen_;
   writeLen_ = 0;
@@ -240,29 +200,29 @@ void File::FlushWrites() {
   if (behind_) {
     if (const int err = behind_->Wait(); err != 0) {
       writeLen_ = 0;
-      ThrowErrno(err, path_);
+      host::ThrowSystemError(err, path_);
     }
   }
   std::size_t done = 0;
-  const int err = WriteAll(fd_, buffer_.get(), writeLen_, done);
+  const int err = host::WriteAll(fd_, buffer_.get(), writeLen_, done);
   filePos_ += done;
   // After a failure what was not written leaves the buffer too, so a retry
   // (or the destructor) does not write it twice in the wrong place.
   writeLen_ = 0;
-  if (err != 0) ThrowErrno(err, path_);
+  if (err != 0) host::ThrowSystemError(err, path_);
 }
 
 void File::DropReadAhead() {
   if (readPos_ < readEnd_) {
     // The descriptor is ahead of the logical position by the unread bytes.
     filePos_ -= (readEnd_ - readPos_);
-    if (::lseek(fd_, static_cast<off_t>(filePos_), SEEK_SET) < 0) ThrowErrno(errno, path_);
+    if (const int err = host::Seek(fd_, filePos_); err != 0) host::ThrowSystemError(err, path_);
   }
   readPos_ = readEnd_ = 0;
 }
 
 std::size_t File::Read(void* out, std::size_t n) {
-  if (fd_ < 0) throw RunError(errcode::kFileReadError, "read of a closed file");
+  if (fd_ == host::kNoHandle) throw RunError(errcode::kFileReadError, "read of a closed file");
   FlushWrites();
   auto* dst = static_cast<unsigned char*>(out);
   std::size_t got = 0;
@@ -277,31 +237,27 @@ std::size_t File::Read(void* out, std::size_t n) {
     if (n - got >= kDirectRead) {
       // A large read goes straight to the caller's memory, without a copy
       // through the buffer.
-      const ssize_t r = ::read(fd_, dst + got, n - got);
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        ThrowErrno(errno, path_, /*reading=*/true);
-      }
+      std::size_t r = 0;
+      if (const int err = host::Read(fd_, dst + got, n - got, r); err != 0)
+        host::ThrowSystemError(err, path_, /*reading=*/true);
       if (r == 0) break;
-      filePos_ += static_cast<std::uint64_t>(r);
-      got += static_cast<std::size_t>(r);
+      filePos_ += r;
+      got += r;
       continue;
     }
-    const ssize_t r = ::read(fd_, buffer_.get(), bufferSize_);
-    if (r < 0) {
-      if (errno == EINTR) continue;
-      ThrowErrno(errno, path_, /*reading=*/true);
-    }
+    std::size_t r = 0;
+    if (const int err = host::Read(fd_, buffer_.get(), bufferSize_, r); err != 0)
+      host::ThrowSystemError(err, path_, /*reading=*/true);
     if (r == 0) break;
-    filePos_ += static_cast<std::uint64_t>(r);
+    filePos_ += r;
     readPos_ = 0;
-    readEnd_ = static_cast<std::size_t>(r);
+    readEnd_ = r;
   }
   return got;
 }
 
 void File::Write(const void* data, std::size_t n) {
-  if (fd_ < 0) throw RunError(errcode::kDeviceIoError, "write to a closed file");
+  if (fd_ == host::kNoHandle) throw RunError(errcode::kDeviceIoError, "write to a closed file");
   if (mode_ == Mode::kRead) throw RunError(errcode::kPermissionDenied, path_ + ": opened for reading");
   DropReadAhead();
   const auto* src = static_cast<const unsigned char*>(data);
@@ -316,7 +272,7 @@ void File::Write(const void* data, std::size_t n) {
 }
 
 char* File::BeginWriteSlow(std::size_t n) {
-  if (fd_ < 0) throw RunError(errcode::kDeviceIoError, "write to a closed file");
+  if (fd_ == host::kNoHandle) throw RunError(errcode::kDeviceIoError, "write to a closed file");
   if (mode_ == Mode::kRead) throw RunError(errcode::kPermissionDenied, path_ + ": opened for reading");
   if (n > kBufferSize) throw RunError(errcode::kIllegalFunctionCall, "write larger than the file buffer");
   DropReadAhead();
@@ -341,7 +297,7 @@ void File::UseBufferSize(std::size_t n) {
 void File::Seek(std::uint64_t position) {
   FlushWrites();
   readPos_ = readEnd_ = 0;
-  if (::lseek(fd_, static_cast<off_t>(position), SEEK_SET) < 0) ThrowErrno(errno, path_);
+  if (const int err = host::Seek(fd_, position); err != 0) host::ThrowSystemError(err, path_);
   filePos_ = position;
 }
 
@@ -351,34 +307,31 @@ std::uint64_t File::Position() const {
 
 std::uint64_t File::Length() {
   FlushWrites();
-  struct stat st {};
-  if (::fstat(fd_, &st) < 0) ThrowErrno(errno, path_);
-  return static_cast<std::uint64_t>(st.st_size);
+  std::uint64_t length = 0;
+  if (const int err = host::Length(fd_, length); err != 0) host::ThrowSystemError(err, path_);
+  return length;
 }
 
 void File::Flush() { FlushWrites(); }
 
 void File::Close() {
-  if (fd_ < 0) return;
-  const int fd = fd_;
+  if (fd_ == host::kNoHandle) return;
+  const host::Handle fd = fd_;
   try {
     FlushWrites();
   } catch (...) {
     StopBehind();
-    fd_ = -1;
+    fd_ = host::kNoHandle;
     writable_ = false;
-    ::close(fd);
+    host::Close(fd);
     throw;
   }
   StopBehind();
-  fd_ = -1;
+  fd_ = host::kNoHandle;
   writable_ = false;
-  if (::close(fd) < 0 && errno != EINTR) ThrowErrno(errno, path_);
+  if (const int err = host::Close(fd); err != 0) host::ThrowSystemError(err, path_);
 }
 
-bool HostFileSystem::Exists(const std::string& name) {
-  struct stat st {};
-  return ::stat(name.c_str(), &st) == 0;
-}
+bool HostFileSystem::Exists(const std::string& name) { return host::PathExists(name); }
 
 }  // namespace kw::platform

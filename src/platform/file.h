@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 #pragma once
-// Files as RAII objects over host file descriptors, buffered underneath. Every
+// Files as RAII objects over host file descriptors (handles on Windows), buffered underneath. Every
 // failure throws RunError with the error trap's code; closing (or unwinding
 // past) a file flushes what was written to it.
 #include <cstddef>
@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/host_io.h"
 
 namespace kw::platform {
 
@@ -36,7 +38,7 @@ class File {
   File& operator=(const File&) = delete;
   ~File();
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ != host::kNoHandle; }
   const std::string& Path() const { return path_; }
 
   // Reads up to n bytes; returns fewer only at the end of the file. Throws 52.
@@ -92,7 +94,7 @@ class File {
   void WriteBehind();
 
  private:
-  File(int fd, std::string path, Mode mode);
+  File(host::Handle fd, std::string path, Mode mode);
   // Writes what waits (after what the thread still writes), and returns
   // when all of it is in the file.
   void FlushWrites();
@@ -104,7 +106,7 @@ class File {
   void EndSpilledWrite(std::size_t m);
   char* BeginWriteSlow(std::size_t n);
 
-  int fd_ = -1;
+  host::Handle fd_ = host::kNoHandle;
   std::string path_;
   Mode mode_ = Mode::kRead;
   // kBufferSize bytes, left as they come until used: a file read only in

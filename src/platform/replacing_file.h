@@ -34,7 +34,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <sys/types.h>
 
 #include "platform/file.h"
 
@@ -83,14 +82,23 @@ class ReplacingFile {
   std::string targetPath_;
   std::string tempPath_;
   TargetKind kind_;
-  mode_t mode_ = 0;
+  std::uint32_t mode_ = 0;  // the permissions (the attributes on Windows) the target keeps
   bool keepOwner_ = false;
-  uid_t owner_ = 0;
-  gid_t group_ = 0;
-  int originalFd_ = -1;  // the existing file, for CopyOriginal
+  std::uint32_t owner_ = 0;
+  std::uint32_t group_ = 0;
+  host::Handle originalFd_ = host::kNoHandle;  // the existing file, for CopyOriginal
   std::uint64_t originalLength_ = 0;
   TempHook tempChanged_;
   File file_;
 };
+
+// Windows: removes the copies of the program file at `hostPath` that an
+// earlier save put aside while that program ran (a running program cannot
+// be removed). Copies still running stay. Elsewhere there are none.
+#ifdef _WIN32
+void RemoveAsideCopies(const std::string& hostPath);
+#else
+inline void RemoveAsideCopies(const std::string&) {}
+#endif
 
 }  // namespace kw::platform

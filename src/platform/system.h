@@ -24,7 +24,8 @@ class SystemMemory : public Memory {
   std::int64_t FreeBytes() override;
 };
 
-// The host path of the running executable (/proc/self/exe), or an empty
+// The host path of the running executable (/proc/self/exe; on Windows the
+// module file name, in UTF-8), or an empty
 // text when it cannot be told.
 std::string RunningProgramPath();
 

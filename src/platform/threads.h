@@ -4,8 +4,10 @@
 #pragma once
 // Helper threads: whether the program may run two at once, and starting one
 // that takes no signal.
+#ifndef _WIN32
 #include <pthread.h>
 #include <signal.h>
+#endif
 
 #include <thread>
 #include <utility>
@@ -19,9 +21,13 @@ bool SeveralProcessors();
 
 // Starts `work` on a thread of its own that takes no signal: they stay with
 // the program's own thread, whose handlers restore the terminal. Throws
-// std::system_error as std::thread does.
+// std::system_error as std::thread does. (Windows has no signals to hold:
+// Ctrl-C comes to a thread of the system's own.)
 template <typename Work>
 std::thread StartQuietThread(Work&& work) {
+#ifdef _WIN32
+  return std::thread(std::forward<Work>(work));
+#else
   sigset_t all;
   sigset_t old;
   sigfillset(&all);
@@ -34,6 +40,7 @@ std::thread StartQuietThread(Work&& work) {
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     throw;
   }
+#endif
 }
 
 }  // namespace kw::platform
