@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# kinweft-convert interrupted at random moments: killed by each signal in
+# turn while it converts (or just before or after), in every output form,
+# over an older output or none. Each time the folder must hold either the
+# old output, whole and unchanged, or the new one, whole (byte for byte the
+# output of an uninterrupted run), and nothing else but, beside a new
+# Windows-1252 table, its .cpg file.
+set -uo pipefail
+build=$1
+src=$2
+exe=$build/kinweft-convert
+[ -x "$exe" ] || { echo "no $exe (build the kinweft-convert target)"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# The forms, one line each.
+forms=(
+  "-f text"
+  "-f comma -d 1 -s"
+  "-f dbf -d 2"
+  "-f text --utf8 -d 2"
+  "--csv --utf8"
+  "-f dbf --utf8 --strict-dates -s"
+)
+signals=(${KW_SIGNALS:-INT})
+kills=${KW_KILLS:-6}   # random moments per form and signal
+stopped=0              # runs the signal ended (the others had finished)
+
+python3 "$src/bench/gen_igi_gedcom.py" 8M "$work/IGI.GED" || fail "gen_igi_gedcom.py"
+printf 'an older output\r\n' >"$work/old"
+printf '1252\r\n' >"$work/cpg"
+
+# check DIR WHAT: the folder holds the old output or the new one, and
+# nothing else but the new one's .cpg.
+check() {
+  local dir=$1 what=$2 f
+  for f in "$dir"/* "$dir"/.[!.]* "$dir"/..?*; do
+    [ -e "$f" ] || continue
+    case "${f##*/}" in
+      OUT.DBF)
+        if ! cmp -s "$f" "$work/ref/OUT.DBF" && ! cmp -s "$f" "$work/old"; then
+          fail "$what: OUT.DBF is neither the old output nor the whole new one ($(stat -c %s "$f") bytes)"
+        fi ;;
+      OUT.CPG)
+        cmp -s "$f" "$work/cpg" || fail "$what: OUT.CPG is not whole"
+        cmp -s "$dir/OUT.DBF" "$work/ref/OUT.DBF" || fail "$what: OUT.CPG beside an old table" ;;
+      *) fail "$what: ${f##*/} left in the folder" ;;
+    esac
+  done
+}
+
+for form in "${forms[@]}"; do
+  mkdir -p "$work/ref"
+  rm -f "$work/ref"/*
+  start=$(date +%s%N)
+  # shellcheck disable=SC2086 # the form is several words
+  "$exe" -q $form -o "$work/ref/OUT.DBF" "$work/IGI.GED" || fail "$form: the uninterrupted run failed"
+  took=$(( ($(date +%s%N) - start) / 1000000 ))
+  [ "$took" -gt 0 ] || took=1
+  for sig in "${signals[@]}"; do
+    for k in $(seq 1 "$kills"); do
+      dir="$work/run"
+      rm -rf "$dir"
+      mkdir "$dir"
+      # Every other run replaces an older output.
+      [ $((k % 2)) = 1 ] && cp "$work/old" "$dir/OUT.DBF"
+      # A moment from the start to a little past the end of a whole run.
+      delay=$((RANDOM % (took * 6 / 5 + 1)))
+      # (A job started with & has SIGINT ignored, which the converter keeps.)
+      # shellcheck disable=SC2086
+      env --default-signal=INT "$exe" -q $form -o "$dir/OUT.DBF" "$work/IGI.GED" &
+      pid=$!
+      sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
+      kill -s "$sig" "$pid" 2>/dev/null
+      wait "$pid"
+      status=$?
+      what="$form, SIG$sig after $delay ms of $took"
+      case "$status" in
+        0) ;;  # done before the signal came
+        $((128 + $(kill -l "$sig")))) stopped=$((stopped + 1)) ;;
+        *) fail "$what: exit status $status" ;;
+      esac
+      check "$dir" "$what"
+    done
+  done
+done
+runs=$((${#forms[@]} * ${#signals[@]} * kills))
+echo "$stopped of $runs runs ended by the signal"
+[ "$stopped" -gt 0 ] || fail "no run was interrupted"
+[ "$failures" = 0 ] && echo "interrupted: old or new output whole, nothing else left, in ${#forms[@]} forms"
+exit $((failures > 0))
