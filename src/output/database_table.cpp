@@ -93,22 +93,29 @@ void DatabaseTable::Open(int fd, std::string_view table) {
   Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; "
        "PRAGMA encoding='UTF-8'");
   std::string create = "CREATE TABLE " + Quoted(table) + " (";
-  std::string insert = "INSERT INTO " + Quoted(table) + " VALUES (";
+  std::string row = "(";
   for (std::size_t k = 0; k < columns_.size(); ++k) {
     if (k > 0) {
       create += ", ";
-      insert += ", ";
+      row += ", ";
     }
     create += Quoted(columns_[k].name);
     create += columns_[k].kind == ColumnKind::kInteger ? " INTEGER" : " TEXT";
-    insert += '?';
+    row += '?';
   }
   create += ")";
-  insert += ")";
+  row += ")";
   Exec(create.c_str());
   Exec("CREATE TABLE inputs (FILE TEXT, ENTRIES INTEGER)");
   Exec("BEGIN");
-  int prc = sqlite3_prepare_v3(db_, insert.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr);
+  // The rows go in kRowsPerInsert at a time (a statement's own work is
+  // then shared by all of them), the last few one by one.
+  const std::string insert = "INSERT INTO " + Quoted(table) + " VALUES ";
+  std::string many = insert + row;
+  for (int k = 1; k < kRowsPerInsert; ++k) many += ", " + row;
+  int prc = sqlite3_prepare_v3(db_, (insert + row).c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr);
+  if (prc != SQLITE_OK) Fail(prc);
+  prc = sqlite3_prepare_v3(db_, many.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insertMany_, nullptr);
   if (prc != SQLITE_OK) Fail(prc);
   prc = sqlite3_prepare_v3(db_, "INSERT INTO inputs VALUES (?, ?)", -1, SQLITE_PREPARE_PERSISTENT, &insertInput_,
                            nullptr);
@@ -119,9 +126,10 @@ DatabaseTable::~DatabaseTable() { Release(); }
 
 void DatabaseTable::Release() noexcept {
   sqlite3_finalize(insert_);
+  sqlite3_finalize(insertMany_);
   sqlite3_finalize(insertInput_);
   sqlite3_close_v2(db_);
-  insert_ = insertInput_ = nullptr;
+  insert_ = insertMany_ = insertInput_ = nullptr;
   db_ = nullptr;
 }
 
@@ -153,20 +161,43 @@ void DatabaseTable::Step(sqlite3_stmt* statement) {
 
 void DatabaseTable::AddRow(const std::string_view* values) {
   for (std::size_t k = 0; k < columns_.size(); ++k) {
-    const std::string_view value = values[k];
-    const int at = static_cast<int>(k + 1);
+    pending_.append(values[k]);
+    pendingEnds_.push_back(pending_.size());
+  }
+  ++rows_;
+  if (++pendingRows_ == kRowsPerInsert) InsertPending(insertMany_, kRowsPerInsert);
+}
+
+void DatabaseTable::InsertPending(sqlite3_stmt* statement, int rows) {
+  // The first `rows` rows waiting; their values stay in pending_ until the
+  // step below.
+  const std::size_t n = columns_.size();
+  std::size_t begin = 0;
+  for (std::size_t v = 0; v < n * static_cast<std::size_t>(rows); ++v) {
+    const std::size_t end = pendingEnds_[v];
+    const std::string_view value(pending_.data() + begin, end - begin);
+    begin = end;
+    const int at = static_cast<int>(v + 1);
     std::int64_t number = 0;
     if (value.empty()) {
-      sqlite3_bind_null(insert_, at);
-    } else if (columns_[k].kind == ColumnKind::kInteger && IntegerValue(value, number)) {
-      sqlite3_bind_int64(insert_, at, number);
+      sqlite3_bind_null(statement, at);
+    } else if (columns_[v % n].kind == ColumnKind::kInteger && IntegerValue(value, number)) {
+      sqlite3_bind_int64(statement, at, number);
     } else {
-      // The value lives until the step below.
-      sqlite3_bind_text64(insert_, at, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+      sqlite3_bind_text64(statement, at, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
     }
   }
-  Step(insert_);
-  ++rows_;
+  Step(statement);
+  if (rows == pendingRows_) {
+    pending_.clear();
+    pendingEnds_.clear();
+  } else {
+    const std::size_t used = pendingEnds_[n * static_cast<std::size_t>(rows) - 1];
+    pending_.erase(0, used);
+    pendingEnds_.erase(pendingEnds_.begin(), pendingEnds_.begin() + static_cast<std::ptrdiff_t>(n) * rows);
+    for (std::size_t& end : pendingEnds_) end -= used;
+  }
+  pendingRows_ -= rows;
 }
 
 void DatabaseTable::AddInput(std::string_view name, std::int64_t rows) {
@@ -176,9 +207,11 @@ void DatabaseTable::AddInput(std::string_view name, std::int64_t rows) {
 }
 
 void DatabaseTable::Close() {
+  while (pendingRows_ > 0) InsertPending(insert_, 1);
   sqlite3_finalize(insert_);
+  sqlite3_finalize(insertMany_);
   sqlite3_finalize(insertInput_);
-  insert_ = insertInput_ = nullptr;
+  insert_ = insertMany_ = insertInput_ = nullptr;
   Exec("COMMIT");
   const int rc = sqlite3_close(db_);
   if (rc != SQLITE_OK) Fail(rc);

@@ -94,6 +94,29 @@ TEST(DatabaseTable, TypedValuesNullsInputsAndIntegrity) {
   EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
 }
 
+TEST(DatabaseTable, RowsGoInManyAtATimeAndTheLastFewOneByOne) {
+  test::TempDirectory dir;
+  const std::string path = (dir.path() / "t.db").string();
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  const int rows = 3 * DatabaseTable::kRowsPerInsert + 5;
+  std::string want;
+  {
+    DatabaseTable db(fd, "t.db", "entries", kColumns);
+    for (int k = 0; k < rows; ++k) {
+      // Values of every length, an empty one now and then.
+      const std::string name(static_cast<std::size_t>(k % 7), static_cast<char>('a' + k % 26));
+      const std::string year = std::to_string(1800 + k);
+      const std::string_view row[] = {name, year, k % 3 == 0 ? "" : "1850-01-05"};
+      db.AddRow(row);
+      want += (name.empty() ? "n" : "t" + name) + "|i" + year + "|" + (k % 3 == 0 ? "n" : "t1850-01-05") + "\n";
+    }
+    db.Close();
+  }
+  ::close(fd);
+  EXPECT_EQ(Query(path, "SELECT * FROM entries ORDER BY rowid"), want);
+}
+
 TEST(DatabaseTable, AbandonedLeavesNoRowsCommitted) {
   test::TempDirectory dir;
   const std::string path = (dir.path() / "t.db").string();
