@@ -198,11 +198,11 @@ int RunBatchConversion(const ConvertOptions& options, const platform::Date& toda
     output::EntryWriter writer(target.file(), options.settings, *display);
     // The modes for modern readers write the whole run their own way; the
     // default forms never pass through them.
-    const bool modern = options.modes.Any();
+    const bool modern = options.settings.modes.Any();
     std::optional<output::ModernWriter> modernWriter;
     std::optional<CharsetDisplay> charsetDisplay;
     if (modern) {
-      modernWriter.emplace(target.file(), options.settings, options.modes, *display);
+      modernWriter.emplace(target.file(), options.settings, options.settings.modes, *display);
       charsetDisplay.emplace(*display, *modernWriter);
     }
     input::ConversionDisplay& shown = modern ? static_cast<input::ConversionDisplay&>(*charsetDisplay) : *display;
@@ -211,7 +211,7 @@ int RunBatchConversion(const ConvertOptions& options, const platform::Date& toda
     input::ConversionContext context{files, shown, *entries, options.settings};
     if (options.settings.writeGedList) context.gedListName = options.logFile;
 
-    const bool dbf = options.settings.form == input::OutputForm::kDbf;
+    const bool dbf = options.settings.form == text::OutputForm::kDbf;
     if (modern) {
       modernWriter->Begin(today);
     } else if (dbf) {
@@ -249,7 +249,7 @@ int RunBatchConversion(const ConvertOptions& options, const platform::Date& toda
       target.file().Close();
     }
     if (target.replacing) target.replacing->Commit();
-    if (modern && dbf && options.modes.utf8) WriteCodePageFile(target.replacing ? target.replacing->TargetPath() : options.output);
+    if (modern && dbf && options.settings.modes.utf8) WriteCodePageFile(target.replacing ? target.replacing->TargetPath() : options.output);
     display->Clear();
     if (!options.quiet)
       streams.err << recordCount() << " records written to " << target.shownName << '\n' << std::flush;

@@ -37,12 +37,12 @@ const OptionSpec* FindLong(const std::string& name) {
 void ApplyOption(ConvertOptions& options, const OptionSpec& o, const std::string& value, bool& outputSeen,
                  bool& formSeen) {
   switch (o.shortName) {
-    case 'U': options.modes.utf8 = true; break;
-    case 'C': options.modes.csv = true; break;
-    case 'D': options.modes.strictDates = true; break;
+    case 'U': options.settings.modes.utf8 = true; break;
+    case 'C': options.settings.modes.csv = true; break;
+    case 'D': options.settings.modes.strictDates = true; break;
     case 'f': {
       formSeen = true;
-      const std::optional<input::OutputForm> form = OutputFormFromCommandLine(value);
+      const std::optional<text::OutputForm> form = OutputFormFromCommandLine(value);
       if (!form) throw UsageError("unknown output form '" + PrintableName(value) + "' (text, comma or dbf)");
       options.settings.form = *form;
       break;
@@ -50,9 +50,9 @@ void ApplyOption(ConvertOptions& options, const OptionSpec& o, const std::string
     case 'd':
       if (value != "0" && value != "1" && value != "2")
         throw UsageError("unknown date form '" + PrintableName(value) + "' (0, 1 or 2)");
-      options.settings.dateForm = static_cast<std::int16_t>(value[0] - '0');
+      options.settings.dateForm = *text::DateFormNumbered(value[0] - '0');
       break;
-    case 's': options.settings.sourceOption = input::SourceOption::kIncluded; break;
+    case 's': options.settings.sourceOption = text::SourceOption::kIncluded; break;
     case 'l':
       if (value.empty()) throw UsageError("empty log file name");
       options.logFile = value;
@@ -71,9 +71,9 @@ void ApplyOption(ConvertOptions& options, const OptionSpec& o, const std::string
 
 }  // namespace
 
-std::optional<input::OutputForm> OutputFormFromCommandLine(std::string_view name) {
-  for (const input::OutputForm form :
-       {input::OutputForm::kFormattedText, input::OutputForm::kCommaDelimited, input::OutputForm::kDbf}) {
+std::optional<text::OutputForm> OutputFormFromCommandLine(std::string_view name) {
+  for (const text::OutputForm form :
+       {text::OutputForm::kFormattedText, text::OutputForm::kCommaDelimited, text::OutputForm::kDbf}) {
     if (name == CommandLineName(form)) return form;
   }
   return std::nullopt;
@@ -128,16 +128,16 @@ ConvertOptions ParseConvertArgs(const std::vector<std::string>& args) {
     }
   }
   if (options.help || options.version) return options;
-  if (options.modes.csv) {
-    if (formSeen && options.settings.form != input::OutputForm::kCommaDelimited)
+  if (options.settings.modes.csv) {
+    if (formSeen && options.settings.form != text::OutputForm::kCommaDelimited)
       throw UsageError("--csv writes the comma form (-f comma)");
-    options.settings.form = input::OutputForm::kCommaDelimited;
+    options.settings.form = text::OutputForm::kCommaDelimited;
   }
-  if (options.modes.strictDates && options.settings.form != input::OutputForm::kDbf)
+  if (options.settings.modes.strictDates && options.settings.form != text::OutputForm::kDbf)
     throw UsageError("--strict-dates applies to the dbf form only (-f dbf)");
   if (!outputSeen) throw UsageError("no output file (-o OUTPUT)");
   if (options.inputs.empty()) throw UsageError("no input file");
-  if (options.output == "-" && options.settings.form == input::OutputForm::kDbf)
+  if (options.output == "-" && options.settings.form == text::OutputForm::kDbf)
     throw UsageError("a DBF table cannot be written to standard output");
   return options;
 }

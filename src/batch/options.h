@@ -9,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "input/conversion_settings.h"
-#include "output/modern_writer.h"
+#include "text/conversion_settings.h"
 
 namespace kw::batch {
 
@@ -18,10 +17,9 @@ inline constexpr const char* kConvertProgram = "kinweft-convert";
 inline constexpr const char* kConvertVersion = "1.0";
 
 struct ConvertOptions {
-  input::ConversionSettings settings;  // -f, -d, -s; writeGedList set with -l
+  text::ConversionSettings settings;  // -f, -d, -s, --utf8, --csv, --strict-dates; writeGedList set with -l
   std::string logFile;                 // GEDLIST.LOG listing goes here when not empty
   bool quiet = false;                  // no progress bar, no summary, no warnings
-  output::ModernModes modes;           // --utf8, --csv, --strict-dates
   std::string output;                  // "-" is standard output
   std::vector<std::string> inputs;
   bool help = false;
@@ -36,15 +34,15 @@ class UsageError : public std::runtime_error {
 
 // The value of -f for an output form ("text", "comma", "dbf"), and the form
 // for a value (none for any other text).
-constexpr std::string_view CommandLineName(input::OutputForm form) {
+constexpr std::string_view CommandLineName(text::OutputForm form) {
   switch (form) {
-    case input::OutputForm::kFormattedText: return "text";
-    case input::OutputForm::kCommaDelimited: return "comma";
-    case input::OutputForm::kDbf: return "dbf";
+    case text::OutputForm::kFormattedText: return "text";
+    case text::OutputForm::kCommaDelimited: return "comma";
+    case text::OutputForm::kDbf: return "dbf";
   }
   return "";
 }
-std::optional<input::OutputForm> OutputFormFromCommandLine(std::string_view name);
+std::optional<text::OutputForm> OutputFormFromCommandLine(std::string_view name);
 
 // Reads the arguments after the program name. Throws UsageError.
 ConvertOptions ParseConvertArgs(const std::vector<std::string>& args);

@@ -48,11 +48,11 @@ void ShowResult(screen::Ui& ui, bool aborted, std::int32_t records, const std::s
 
 }  // namespace
 
-int FormatRow(input::OutputForm form) {
+int FormatRow(text::OutputForm form) {
   switch (form) {
-    case input::OutputForm::kFormattedText: return 18;
-    case input::OutputForm::kCommaDelimited: return 19;
-    case input::OutputForm::kDbf: return 20;
+    case text::OutputForm::kFormattedText: return 18;
+    case text::OutputForm::kCommaDelimited: return 19;
+    case text::OutputForm::kDbf: return 20;
   }
   return 18;
 }
@@ -72,7 +72,7 @@ std::int32_t ConvertTaggedFiles(ConversionScreen& run, const std::string& output
   platform::File output = run.files.Open(outputFile, platform::File::Mode::kCreate);
   ScreenDisplay display(ui);
   output::EntryWriter writer(output, run.settings, display);
-  const bool dbf = run.settings.form == input::OutputForm::kDbf;
+  const bool dbf = run.settings.form == text::OutputForm::kDbf;
   if (dbf) output::WriteDbfHeader(writer, run.clock.Today());
   input::ConversionContext context{run.files, display, run.entries, run.settings};
 
@@ -98,7 +98,7 @@ std::int32_t ConvertTaggedFiles(ConversionScreen& run, const std::string& output
   return writer.RecordCount();
 }
 
-void StartConversion(ConversionScreen& run, input::OutputForm form) {
+void StartConversion(ConversionScreen& run, text::OutputForm form) {
   screen::Ui& ui = run.ui;
   if (run.fileList.taggedCount == 0) {
     PleaseTagFirst(ui);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "files/file_entry.h"
-#include "input/conversion_settings.h"
+#include "text/conversion_settings.h"
 #include "input/entry_table.h"
 #include "platform/clock.h"
 #include "platform/dos_fs.h"
@@ -28,13 +28,13 @@ struct ConversionScreen {
   platform::Clock& clock;
   files::FileList& fileList;
   const settings::Paths& paths;
-  input::ConversionSettings& settings;
+  text::ConversionSettings& settings;
   input::EntryTable& entries;
 };
 
 // The Actions window row of each output form's key (F, C, D); the marker
 // goes in front of it, at column 13.
-int FormatRow(input::OutputForm form);
+int FormatRow(text::OutputForm form);
 inline constexpr int kFormatMarkerColumn = 13;
 
 // The whole of F, C or D. With nothing tagged only "Please tag files first"
@@ -43,7 +43,7 @@ inline constexpr int kFormatMarkerColumn = 13;
 // input) is thrown on to the error trap with the output file closed as it
 // stands (a DBF without its end byte and with the count 0) and the marker
 // taken off.
-void StartConversion(ConversionScreen& run, input::OutputForm form);
+void StartConversion(ConversionScreen& run, text::OutputForm form);
 
 // The run into outputPath + outputName in the form of run.settings; returns
 // the number of records written. Esc between files ends it early.

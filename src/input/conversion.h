@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "input/conversion_settings.h"
+#include "text/conversion_settings.h"
 #include "platform/file.h"
 
 namespace kw::input {
@@ -63,7 +63,7 @@ struct ConversionContext {
   platform::FileSystem& files;  // input files, GEDLIST.LOG
   ConversionDisplay& display;
   EntryTable& entries;
-  const ConversionSettings& settings;
+  const text::ConversionSettings& settings;
   std::string gedListName = "GEDLIST.LOG";  // where the listing goes
   // How much of an input file the line reader holds at once (at least
   // three 150-byte blocks). Tests make it small, so that short inputs cross

@@ -18,7 +18,7 @@ enum class FieldWhen : std::uint8_t {
 
 struct CatalogueRow {
   FieldWhen when;
-  int dateForm;  // for FieldWhen::kDateForm
+  text::DateForm dateForm;  // for FieldWhen::kDateForm
   const char* name;
   char type;
   int width;
@@ -26,18 +26,20 @@ struct CatalogueRow {
 
 constexpr FieldWhen kAll = FieldWhen::kAlways;
 constexpr FieldWhen kDate = FieldWhen::kDateForm;
+constexpr text::DateForm kD0 = text::DateForm::kThreeFields, kD1 = text::DateForm::kOneField,
+                         kD2 = text::DateForm::kDbfDate;
 
 constexpr std::array<CatalogueRow, 18> kDbfFieldCatalogue{{
-    {kAll, 0, "EVENT", 'C', 3},      {kAll, 0, "SEX", 'C', 1},       {kAll, 0, "SURNAME", 'C', 15},
-    {kAll, 0, "FIRSTNAME", 'C', 22}, {kAll, 0, "FATHER", 'C', 25},   {kAll, 0, "MOTHER", 'C', 25},
-    {kAll, 0, "SPOUSE", 'C', 25},    {kDate, 0, "DAY", 'C', 2},      {kDate, 0, "MONTH", 'C', 3},
-    {kDate, 0, "YEAR", 'C', 4},      {kDate, 1, "DATE", 'C', 11},    {kDate, 2, "DATE", 'D', 8},
-    {kAll, 0, "CHURCH", 'C', 35},    {kAll, 0, "PARISH", 'C', 30},   {kAll, 0, "COUNTY", 'C', 15},
-    {kAll, 0, "COUNTRY", 'C', 15},   {kAll, 0, "RELATIVE", 'C', 20}, {FieldWhen::kSourceIncluded, 0, "SOURCE", 'C', 60},
+    {kAll, kD0, "EVENT", 'C', 3},      {kAll, kD0, "SEX", 'C', 1},       {kAll, kD0, "SURNAME", 'C', 15},
+    {kAll, kD0, "FIRSTNAME", 'C', 22}, {kAll, kD0, "FATHER", 'C', 25},   {kAll, kD0, "MOTHER", 'C', 25},
+    {kAll, kD0, "SPOUSE", 'C', 25},    {kDate, kD0, "DAY", 'C', 2},      {kDate, kD0, "MONTH", 'C', 3},
+    {kDate, kD0, "YEAR", 'C', 4},      {kDate, kD1, "DATE", 'C', 11},    {kDate, kD2, "DATE", 'D', 8},
+    {kAll, kD0, "CHURCH", 'C', 35},    {kAll, kD0, "PARISH", 'C', 30},   {kAll, kD0, "COUNTY", 'C', 15},
+    {kAll, kD0, "COUNTRY", 'C', 15},   {kAll, kD0, "RELATIVE", 'C', 20}, {FieldWhen::kSourceIncluded, kD0, "SOURCE", 'C', 60},
 }};
 
 // Whether the catalogue row is a field of a run with `settings`.
-bool Selected(const CatalogueRow& row, const input::ConversionSettings& settings) {
+bool Selected(const CatalogueRow& row, const text::ConversionSettings& settings) {
   switch (row.when) {
     case FieldWhen::kAlways: return true;
     case FieldWhen::kDateForm: return row.dateForm == settings.dateForm;
@@ -58,7 +60,7 @@ void PutLittle16(unsigned char* at, int value) {
 
 }  // namespace
 
-void ChooseDbfFields(DbfFieldTable& table, const input::ConversionSettings& settings) {
+void ChooseDbfFields(DbfFieldTable& table, const text::ConversionSettings& settings) {
   int k = 0;
   for (const CatalogueRow& row : kDbfFieldCatalogue) {
     if (!Selected(row, settings)) continue;

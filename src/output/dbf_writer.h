@@ -56,7 +56,7 @@ void EndDbfTable(platform::File& output, std::uint32_t recordCount);
 
 // Fills `table` with the fields of a run with `settings`, from the field
 // catalogue (WriteDbfHeader does this for the writer's own table).
-void ChooseDbfFields(DbfFieldTable& table, const input::ConversionSettings& settings);
+void ChooseDbfFields(DbfFieldTable& table, const text::ConversionSettings& settings);
 
 // Header length and record length of a table with `fields`.
 int DbfHeaderLength(const DbfFieldTable& fields);

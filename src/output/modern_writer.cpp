@@ -79,7 +79,7 @@ bool IsWholeDate(std::string_view d) {
   return year >= 1 && month >= 1 && month <= 12 && day >= 1 && day <= DaysIn(month, year);
 }
 
-ModernWriter::ModernWriter(platform::File& output, const input::ConversionSettings& settings, ModernModes modes,
+ModernWriter::ModernWriter(platform::File& output, const text::ConversionSettings& settings, text::OutputModes modes,
                            input::ConversionDisplay& display)
     : output_(output), settings_(settings), modes_(modes), display_(display) {
   // As EntryWriter's, the output is written behind.
@@ -91,7 +91,7 @@ ModernWriter::ModernWriter(platform::File& output, const input::ConversionSettin
   // Room for the line with every character of four bytes.
   textRoom_ = textLayout_->length;
   for (std::size_t k = 0; k < textLayout_->count; ++k) textRoom_ += 3 * textLayout_->width[k];
-  if (modes_.strictDates && settings_.form == input::OutputForm::kDbf && fields_.count < DbfFieldTable::kRows) {
+  if (modes_.strictDates && settings_.form == text::OutputForm::kDbf && fields_.count < DbfFieldTable::kRows) {
     DbfFieldDef& def = fields_.Row(++fields_.count);
     def.fieldName.assign(11, '\0');
     std::memcpy(def.fieldName.data(), kDateTextField, std::strlen(kDateTextField));
@@ -113,7 +113,7 @@ std::uint64_t ModernWriter::TakeUnmapped() {
 }
 
 void ModernWriter::Begin(const platform::Date& today) {
-  if (settings_.form == input::OutputForm::kDbf) {
+  if (settings_.form == text::OutputForm::kDbf) {
     WriteDbfTableHeader(output_, fields_, today, modes_.strictDates, modes_.utf8 ? kDbfWindows1252 : 0);
     return;
   }
@@ -209,7 +209,7 @@ std::string_view ModernWriter::Decoded(std::size_t k, std::string_view bytes) {
   if (!modes_.utf8 || IsAscii(bytes)) return bytes;
   std::string& out = decoded_[k];
   out.clear();
-  if (settings_.form == input::OutputForm::kDbf) {
+  if (settings_.form == text::OutputForm::kDbf) {
     scratch_.clear();
     undecoded_ += text::AppendUtf8(bytes, charset_, scratch_);
     unmapped_ += text::AppendWindows1252(scratch_, out);
@@ -230,9 +230,9 @@ void ModernWriter::Write(const input::EntryFields& e) {
                                 Decoded(kSpouse, e.spouse), place.church, place.parish, place.county, place.country,
                                 Decoded(kRelative, e.relative), Decoded(kSource, e.source)};
   switch (settings_.form) {
-    case input::OutputForm::kFormattedText: WriteText(v, date); break;
-    case input::OutputForm::kCommaDelimited: WriteComma(v, date); break;
-    case input::OutputForm::kDbf: WriteDbf(v, date, e.date); break;
+    case text::OutputForm::kFormattedText: WriteText(v, date); break;
+    case text::OutputForm::kCommaDelimited: WriteComma(v, date); break;
+    case text::OutputForm::kDbf: WriteDbf(v, date, e.date); break;
   }
   display_.ShowRecordCount(recordCount_);
 }
@@ -244,7 +244,7 @@ void ModernWriter::WriteText(const std::string_view* v, const DateTexts& date) {
   std::string_view values[16];
   std::size_t n = 0;
   for (std::size_t k = 0; k < 7; ++k) values[n++] = v[k];
-  if (settings_.dateForm == 0) {
+  if (settings_.dateForm == text::DateForm::kThreeFields) {
     for (const std::string_view d : dateValues) values[n++] = d;
   } else {
     values[n++] = date.Text();
@@ -291,7 +291,7 @@ void ModernWriter::WriteComma(const std::string_view* v, const DateTexts& date) 
   std::string_view values[16];
   std::size_t n = 0;
   for (std::size_t k = 0; k < 7; ++k) values[n++] = v[k];
-  if (settings_.dateForm == 0) {
+  if (settings_.dateForm == text::DateForm::kThreeFields) {
     values[n++] = text::TrimLeft(date.Day());
     values[n++] = text::TrimLeft(date.Month());
     values[n++] = date.Year();
@@ -343,18 +343,18 @@ void ModernWriter::WriteDbf(const std::string_view* v, const DateTexts& date, st
   std::string_view values[DbfFieldTable::kRows];
   std::size_t count = 0;
   for (std::size_t k = 0; k < 7; ++k) values[count++] = v[k];
-  if (settings_.dateForm == 0) {
+  if (settings_.dateForm == text::DateForm::kThreeFields) {
     values[count++] = date.Day();
     values[count++] = date.Month();
     values[count++] = date.Year();
-  } else if (settings_.dateForm <= 2) {
+  } else {
     values[count++] = date.Text();
   }
   for (std::size_t k = 7; k < 12; ++k) values[count++] = v[k];
   if (settings_.SourceIncluded()) values[count++] = v[12];
   DateTexts dateForm1;
   if (modes_.strictDates) {
-    dateForm1 = SplitDateTexts(rawDate, 1);
+    dateForm1 = SplitDateTexts(rawDate, text::DateForm::kOneField);
     values[count++] = dateForm1.Text();
   }
   const auto length = static_cast<std::size_t>(DbfRecordLength(fields_));
@@ -374,7 +374,7 @@ void ModernWriter::WriteDbf(const std::string_view* v, const DateTexts& date, st
 }
 
 void ModernWriter::Finish() {
-  if (settings_.form == input::OutputForm::kDbf) {
+  if (settings_.form == text::OutputForm::kDbf) {
     EndDbfTable(output_, static_cast<std::uint32_t>(recordCount_));
   } else {
     output_.Close();

@@ -15,16 +15,9 @@
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "text/charset.h"
+#include "text/conversion_settings.h"
 
 namespace kw::output {
-
-struct ModernModes {
-  bool utf8 = false;         // decode the inputs; UTF-8 text and comma, Windows-1252 DBF
-  bool csv = false;          // RFC 4180: inner quotes doubled, a row of field names
-  bool strictDates = false;  // DBF: only whole dates in the D field, DATETEXT beside it
-
-  bool Any() const { return utf8 || csv || strictDates; }
-};
 
 // The name and width of the field --strict-dates adds to every DBF record.
 inline constexpr const char* kDateTextField = "DATETEXT";
@@ -32,7 +25,7 @@ inline constexpr int kDateTextWidth = 11;
 
 class ModernWriter : public input::EntrySink {
  public:
-  ModernWriter(platform::File& output, const input::ConversionSettings& settings, ModernModes modes,
+  ModernWriter(platform::File& output, const text::ConversionSettings& settings, text::OutputModes modes,
                input::ConversionDisplay& display);
 
   // The character set of the input now being read (with --utf8).
@@ -59,8 +52,8 @@ class ModernWriter : public input::EntrySink {
   void WriteDbf(const std::string_view* v, const DateTexts& date, std::string_view rawDate);
 
   platform::File& output_;
-  const input::ConversionSettings& settings_;
-  ModernModes modes_;
+  const text::ConversionSettings& settings_;
+  text::OutputModes modes_;
   input::ConversionDisplay& display_;
   text::Charset charset_ = text::Charset::kAnsel;
   DbfFieldTable fields_;

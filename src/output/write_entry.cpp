@@ -97,7 +97,7 @@ static_assert(TemplateLength(kEventPiece) + TemplateLength(kNamePiece) + Templat
 static_assert(TemplateLength(kDatePieces[0]) == 14 && TemplateLength(kDatePieces[1]) == 11 &&
               TemplateLength(kDatePieces[2]) == 8);
 
-constexpr LineLayout BuildLineLayout(int dateForm, bool source) {
+constexpr LineLayout BuildLineLayout(text::DateForm dateForm, bool source) {
   LineLayout layout;
   std::size_t at = 0;
   auto add = [&](const CompiledTemplate& c) {
@@ -114,7 +114,7 @@ constexpr LineLayout BuildLineLayout(int dateForm, bool source) {
   add(kNamePiece);
   add(kParentPiece);
   add(kSpousePiece);
-  add(kDatePieces[dateForm]);
+  add(kDatePieces[text::NumberOf(dateForm)]);
   add(kChurchPiece);
   add(kCountyPiece);
   add(kRelativePiece);
@@ -126,9 +126,9 @@ constexpr LineLayout BuildLineLayout(int dateForm, bool source) {
 }
 
 constexpr LineLayout kLineLayouts[3][2] = {
-    {BuildLineLayout(0, false), BuildLineLayout(0, true)},
-    {BuildLineLayout(1, false), BuildLineLayout(1, true)},
-    {BuildLineLayout(2, false), BuildLineLayout(2, true)},
+    {BuildLineLayout(text::DateForm::kThreeFields, false), BuildLineLayout(text::DateForm::kThreeFields, true)},
+    {BuildLineLayout(text::DateForm::kOneField, false), BuildLineLayout(text::DateForm::kOneField, true)},
+    {BuildLineLayout(text::DateForm::kDbfDate, false), BuildLineLayout(text::DateForm::kDbfDate, true)},
 };
 static_assert(kLineLayouts[0][0].length == 252 && kLineLayouts[1][0].length == 249 &&
               kLineLayouts[2][0].length == 246 && kLineLayouts[0][1].length == 302 &&
@@ -138,8 +138,8 @@ static_assert(kLineLayouts[0][0].offset[7] == 121 && kLineLayouts[0][0].offset[9
 
 }  // namespace
 
-const LineLayout& FormattedLineLayout(int dateForm, bool source) {
-  return kLineLayouts[dateForm == 0 ? 0 : dateForm == 1 ? 1 : 2][source ? 1 : 0];
+const LineLayout& FormattedLineLayout(text::DateForm dateForm, bool source) {
+  return kLineLayouts[text::NumberOf(dateForm)][source ? 1 : 0];
 }
 
 namespace {
@@ -216,7 +216,7 @@ struct DateSplit {
 
 // The date rules on `date`. Returns the date as the "<ABT" rule leaves it
 // (a part of `date`).
-std::string_view SplitDateInto(std::string_view date, int dateForm, DateSplit& parts) {
+std::string_view SplitDateInto(std::string_view date, text::DateForm dateForm, DateSplit& parts) {
   const std::size_t abt = FindAbout(date);
   if (abt != std::string::npos) date = date.substr(abt + 1, 8);
 
@@ -231,7 +231,7 @@ std::string_view SplitDateInto(std::string_view date, int dateForm, DateSplit& p
   parts.month[1] = text::ToLowerAscii(parts.field[4]);
   parts.month[2] = text::ToLowerAscii(parts.field[5]);
 
-  if (dateForm == 1) {
+  if (dateForm == text::DateForm::kOneField) {
     // Day, month and year with one space between them: columns 1-2, 4-6 and
     // 8-11 of the field, with the month's case changed.
     std::memcpy(parts.text, parts.field, kDateColumns);
@@ -239,7 +239,7 @@ std::string_view SplitDateInto(std::string_view date, int dateForm, DateSplit& p
     std::memcpy(parts.text + 3, parts.month, 3);
     parts.text[6] = ' ';
     parts.textLength = kDateColumns;
-  } else if (dateForm == 2) {
+  } else if (dateForm == text::DateForm::kDbfDate) {
     const std::size_t m = std::string_view("JanFebMarAprMayJunJulAugSepOctNovDec").find(parts.Month());
     const int monthNo = m == std::string_view::npos ? 0 : (static_cast<int>(m) + 1 + 2) / 3;
     const int dayNo = DayNumber(parts.Day());
@@ -259,9 +259,9 @@ enum class DateValues { kNone, kThreeFields, kOneField };
 
 // Day, month and year for date form 0, the one-field date for any other
 // (or no date at all when the record has no date field).
-DateValues DateValuesOf(const input::ConversionSettings& settings, bool withDate = true) {
+DateValues DateValuesOf(const text::ConversionSettings& settings, bool withDate = true) {
   if (!withDate) return DateValues::kNone;
-  return settings.dateForm == 0 ? DateValues::kThreeFields : DateValues::kOneField;
+  return settings.dateForm == text::DateForm::kThreeFields ? DateValues::kThreeFields : DateValues::kOneField;
 }
 
 // Hands the values of one record to `put` in the order of its fields; with
@@ -294,7 +294,7 @@ inline void PutInFieldOrder(const EntryFields& e, const PlaceSplit& place, const
 
 // Kept out of line: GCC 12, inlining it into the writer, loses track of the
 // date's length and reports a false out-of-bounds copy.
-[[gnu::noinline]] void WriteFormattedLine(platform::File& output, const input::ConversionSettings& settings, const EntryFields& e,
+[[gnu::noinline]] void WriteFormattedLine(platform::File& output, const text::ConversionSettings& settings, const EntryFields& e,
                         const PlaceSplit& place, const DateSplit& date) {
   const bool source = settings.SourceIncluded();
   const LineLayout& layout = FormattedLineLayout(settings.dateForm, source);
@@ -325,7 +325,7 @@ struct RecordValues {
 // values (leading spaces removed, the year of date form 0 untrimmed).
 // `withDate` false leaves the date out (a DBF table with a date form out of
 // range has no date fields).
-RecordValues CollectValues(const input::ConversionSettings& settings, const EntryFields& e, const PlaceSplit& place,
+RecordValues CollectValues(const text::ConversionSettings& settings, const EntryFields& e, const PlaceSplit& place,
                            const DateSplit& date, bool trimDates, bool withDate = true) {
   RecordValues r;
   PutInFieldOrder(e, place, date, DateValuesOf(settings, withDate), trimDates, settings.SourceIncluded(),
@@ -333,7 +333,7 @@ RecordValues CollectValues(const input::ConversionSettings& settings, const Entr
   return r;
 }
 
-void WriteCommaLine(platform::File& output, const input::ConversionSettings& settings, std::string& line,
+void WriteCommaLine(platform::File& output, const text::ConversionSettings& settings, std::string& line,
                     const EntryFields& e, const PlaceSplit& place, const DateSplit& date) {
   // The usual line is written straight into the file's buffer, value after
   // value, with room taken for the longest it can be: the place's parts are
@@ -392,10 +392,10 @@ void WriteCommaLine(platform::File& output, const input::ConversionSettings& set
 // every record after it. Values beyond the last field are dropped and fields
 // without a value are left blank.
 // Kept out of line for the reason WriteFormattedLine is.
-[[gnu::noinline]] void WriteDbfRecord(platform::File& output, const input::ConversionSettings& settings,
+[[gnu::noinline]] void WriteDbfRecord(platform::File& output, const text::ConversionSettings& settings,
                                       const DbfFieldTable& fields, const EntryWriter::DbfRecordLayout& layout,
                                       const EntryFields& e, const PlaceSplit& place, const DateSplit& date) {
-  const bool withDate = settings.dateForm >= 0 && settings.dateForm <= 2;
+  const bool withDate = true;
   if (layout.length != 0) {
     // The blank record copied whole, then the values over it in field order.
     char* const record = output.BeginWrite(EntryWriter::DbfRecordLayout::kLongest);
@@ -443,7 +443,7 @@ PlaceParts SplitPlace(std::string& place) {
   return parts;
 }
 
-DateParts SplitDate(std::string& date, int dateForm) {
+DateParts SplitDate(std::string& date, text::DateForm dateForm) {
   DateSplit split;
   AssignPart(date, SplitDateInto(date, dateForm, split));
   return {std::string(split.Day()), std::string(split.Month()), std::string(split.Year()),
@@ -475,11 +475,11 @@ void EntryWriter::Write(const EntryFields& entry) {
   DateSplit date;
   SplitDateInto(entry.date, settings_.dateForm, date);
   switch (settings_.form) {
-    case input::OutputForm::kFormattedText: WriteFormattedLine(output_, settings_, entry, place, date); break;
-    case input::OutputForm::kCommaDelimited:
+    case text::OutputForm::kFormattedText: WriteFormattedLine(output_, settings_, entry, place, date); break;
+    case text::OutputForm::kCommaDelimited:
       WriteCommaLine(output_, settings_, recordBuffer_, entry, place, date);
       break;
-    case input::OutputForm::kDbf:
+    case text::OutputForm::kDbf:
       if (!dbfLayout_.built) PrepareDbfRecords();
       WriteDbfRecord(output_, settings_, dbfFields_, dbfLayout_, entry, place, date);
       break;
@@ -496,7 +496,7 @@ PlaceViews SplitPlaceViews(std::string_view place, std::string& buffer) {
   return {split.church, split.parish, split.county, split.country};
 }
 
-DateTexts SplitDateTexts(std::string_view date, int dateForm) {
+DateTexts SplitDateTexts(std::string_view date, text::DateForm dateForm) {
   DateSplit split;
   SplitDateInto(date, dateForm, split);
   DateTexts texts;

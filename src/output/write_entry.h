@@ -23,7 +23,7 @@ class EntryWriter : public input::EntrySink {
  public:
   // The output is written behind (platform::File::WriteBehind): a run's
   // output is long and goes from start to end.
-  EntryWriter(platform::File& output, const input::ConversionSettings& settings, input::ConversionDisplay& display)
+  EntryWriter(platform::File& output, const text::ConversionSettings& settings, input::ConversionDisplay& display)
       : output_(output), settings_(settings), display_(display) {
     output_.WriteBehind();
   }
@@ -55,7 +55,7 @@ class EntryWriter : public input::EntrySink {
   };
 
   platform::File& Output() { return output_; }
-  const input::ConversionSettings& Settings() const { return settings_; }
+  const text::ConversionSettings& Settings() const { return settings_; }
   // Records written in this run.
   std::int32_t RecordCount() const { return recordCount_; }
   // Where a run that goes on from an earlier count starts.
@@ -69,7 +69,7 @@ class EntryWriter : public input::EntrySink {
 
  private:
   platform::File& output_;
-  const input::ConversionSettings& settings_;
+  const text::ConversionSettings& settings_;
   input::ConversionDisplay& display_;
   DbfFieldTable dbfFields_;
   DbfRecordLayout dbfLayout_;
@@ -125,7 +125,7 @@ struct LineLayout {
 
 // The layout of the formatted line for `dateForm` (any form but 0 and 1
 // counts as 2), with or without the source column.
-const LineLayout& FormattedLineLayout(int dateForm, bool source);
+const LineLayout& FormattedLineLayout(text::DateForm dateForm, bool source);
 
 // The four parts of a place, each empty unless SplitPlace sets it.
 struct PlaceParts {
@@ -153,7 +153,7 @@ struct DateParts {
 // Splits a date right-justified in 11 columns into day, month and year and
 // builds the one-field date of `dateForm`. A date holding "<ABT" (in any case)
 // is first replaced by the 8 characters after its "<".
-DateParts SplitDate(std::string& date, int dateForm);
+DateParts SplitDate(std::string& date, text::DateForm dateForm);
 
 // The same two rules without allocating, for the writers of the other
 // outputs: the place parts are views of `buffer` (reused from record to
@@ -174,6 +174,6 @@ struct DateTexts {
   std::string_view Year() const { return std::string_view(field + 7, 4); }
   std::string_view Text() const { return std::string_view(text, textLength); }
 };
-DateTexts SplitDateTexts(std::string_view date, int dateForm);
+DateTexts SplitDateTexts(std::string_view date, text::DateForm dateForm);
 
 }  // namespace kw::output

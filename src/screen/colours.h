@@ -37,11 +37,10 @@ std::uint8_t Attribute(ColourRole role);
 // Sets the colour in force (what EditField types in) to the role's colour.
 void SetColour(Ui& ui, ColourRole role);
 
-// The monitor setting: colour or monochrome. A stored setting is not range
-// checked; anything but kColour is set up as monochrome.
-enum class MonitorType : std::int16_t {
-  kColour = 6,
-  kMonochrome = 7,
+// The monitor setting: colour or monochrome.
+enum class MonitorType : std::uint8_t {
+  kColour,
+  kMonochrome,
 };
 
 // The roles keep their colour numbers on both monitors; the set-up makes them

@@ -44,14 +44,26 @@ std::string ReadRecordText(const std::string& hostPath) {
 // The value of a stored digit: a non-digit counts 0.
 int DigitValue(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
 
-void TakeIfInRange(std::int16_t& setting, char stored, int low, int high) {
-  const int v = DigitValue(stored);
-  if (v >= low && v <= high) setting = static_cast<std::int16_t>(v);
+// The record's digits of each setting.
+constexpr char kSourceExcluded = '4', kSourceIncluded = '5';
+constexpr char kColour = '6', kMonochrome = '7';
+
+char DateFormDigit(text::DateForm form) { return static_cast<char>('0' + text::NumberOf(form)); }
+char SourceDigit(text::SourceOption option) {
+  return option == text::SourceOption::kIncluded ? kSourceIncluded : kSourceExcluded;
+}
+char MonitorDigit(screen::MonitorType monitor) {
+  return monitor == screen::MonitorType::kMonochrome ? kMonochrome : kColour;
 }
 
-char Digit(std::int16_t value) {
-  if (value < 0 || value > 9) throw RunError(errcode::kIllegalFunctionCall, "a setting is not one digit");
-  return static_cast<char>('0' + value);
+// Each setting from its stored digit; a digit of no value of the setting
+// leaves it as it was.
+void TakeStoredDigits(Settings& settings, std::string_view digits) {
+  if (const auto form = text::DateFormNumbered(DigitValue(digits[0]))) settings.conversion.dateForm = *form;
+  if (digits[1] == kSourceExcluded) settings.conversion.sourceOption = text::SourceOption::kExcluded;
+  if (digits[1] == kSourceIncluded) settings.conversion.sourceOption = text::SourceOption::kIncluded;
+  if (digits[2] == kColour) settings.monitorType = screen::MonitorType::kColour;
+  if (digits[2] == kMonochrome) settings.monitorType = screen::MonitorType::kMonochrome;
 }
 
 // A length as the record messages print a number: a blank for the sign, the
@@ -75,17 +87,17 @@ bool Readable(const std::string& hostPath) {
 
 }  // namespace
 
-std::string ConfigRecordText(std::int16_t dateForm, std::int16_t sourceOption, std::int16_t monitorType) {
+std::string ConfigRecordText(const Settings& settings) {
   std::string text = "             CONFIG:";
-  text += Digit(dateForm);
-  text += Digit(sourceOption);
-  text += Digit(monitorType);
+  text += DateFormDigit(settings.conversion.dateForm);
+  text += SourceDigit(settings.conversion.sourceOption);
+  text += MonitorDigit(settings.monitorType);
   text += "0000000000 ";
   return text;
 }
 
 std::string DefaultConfigRecord() {
-  std::string record = ConfigRecordText(0, 4, 6);
+  std::string record = ConfigRecordText(Settings{});
   record.resize(kConfigRecordSize, '\0');
   return record;
 }
@@ -126,7 +138,7 @@ void AppendDefaultConfig(const std::string& hostPath, screen::Ui& ui) {
   screen::WaitForKey(ui);
 }
 
-void LoadConfig(const ProgramFile& program, screen::Ui& ui, ConfigSettings settings) {
+void LoadConfig(const ProgramFile& program, screen::Ui& ui, Settings& settings) {
   const std::string host = LocateProgramFile(program);
   if (host.empty()) return;
   std::string text = ReadRecordText(host);
@@ -135,22 +147,16 @@ void LoadConfig(const ProgramFile& program, screen::Ui& ui, ConfigSettings setti
     text = ReadRecordText(host);
     if (!HasSignature(text)) throw RunError(errcode::kFileReadError, host + ": the settings record was not written");
   }
-  TakeIfInRange(settings.dateForm, text[kDigitsAt], 0, 2);
-  auto source = input::StoredValue(settings.sourceOption);
-  TakeIfInRange(source, text[kDigitsAt + 1], 4, 5);
-  settings.sourceOption = *input::SourceOptionFromStored(source);
-  auto monitor = static_cast<std::int16_t>(settings.monitorType);
-  TakeIfInRange(monitor, text[kDigitsAt + 2], 6, 7);
-  settings.monitorType = static_cast<screen::MonitorType>(monitor);
+  TakeStoredDigits(settings, std::string_view(text).substr(kDigitsAt, 3));
 }
 
-void SaveConfig(const ProgramFile& program, const ConfigSettings& settings, std::int16_t& result) {
+void SaveConfig(const ProgramFile& program, const Settings& settings, std::int16_t& result) {
   const std::string host = LocateProgramFile(program);
   if (host.empty()) {
     result = 0;
     return;
   }
-  const std::string text = ConfigRecordText(settings.dateForm, input::StoredValue(settings.sourceOption), static_cast<std::int16_t>(settings.monitorType));
+  const std::string text = ConfigRecordText(settings);
   platform::ReplacingFile file(host, {}, platform::ReplacingFile::TargetKind::kExistingFile);
   const std::uint64_t length = file.OriginalLength();
   if (HasSignature(ReadRecordText(file.TargetPath()))) {

@@ -19,9 +19,9 @@
 #include <cstdint>
 #include <string>
 
-#include "input/conversion_settings.h"
 #include "platform/dos_fs.h"
 #include "screen/colours.h"
+#include "text/conversion_settings.h"
 
 namespace kw::settings {
 
@@ -29,13 +29,15 @@ inline constexpr std::size_t kConfigRecordSize = 64;
 inline constexpr std::size_t kConfigTextSize = 34;  // the part that is read and rewritten
 inline constexpr const char* kProgramFileName = "KINWEFT.EXE";
 
-// The settings as the program holds them. dateForm 0-2, sourceOption 4
-// (exclude the source) or 5 (include it), monitorType 6 (colour) or 7
-// (monochrome); defaults 0, 4 and 6.
-struct ConfigSettings {
-  std::int16_t& dateForm;
-  input::SourceOption& sourceOption;
-  screen::MonitorType& monitorType;
+// The settings the record keeps, as the program holds them for a session:
+// the date form and the source option inside the conversion settings (a run
+// adds its output form and modes), and the monitor kind. Defaults: date form
+// 0, source excluded, colour. The record stores them as the digits 0-2, 4
+// (exclude the source) or 5 (include it), and 6 (colour) or 7 (monochrome);
+// those digits are known here only.
+struct Settings {
+  text::ConversionSettings conversion;
+  screen::MonitorType monitorType = screen::MonitorType::kColour;
 };
 
 // Where the record is kept: "KINWEFT.EXE" in the current directory of the
@@ -47,8 +49,8 @@ struct ProgramFile {
 };
 
 // The 34 bytes written on save: "             CONFIG:" with the three digits
-// and "0000000000 ". A setting that is not one digit is refused (RunError 5).
-std::string ConfigRecordText(std::int16_t dateForm, std::int16_t sourceOption, std::int16_t monitorType);
+// and "0000000000 ".
+std::string ConfigRecordText(const Settings& settings);
 // The whole default record: the text for 0, 4, 6 and 30 NUL bytes.
 std::string DefaultConfigRecord();
 
@@ -64,7 +66,7 @@ std::string LocateProgramFile(const ProgramFile& program);
 // appended (AppendDefaultConfig), then it is read. A stored digit outside its
 // setting's range (or not a digit where 0 is out of range) leaves that
 // setting as it was; the record itself is not rewritten.
-void LoadConfig(const ProgramFile& program, screen::Ui& ui, ConfigSettings settings);
+void LoadConfig(const ProgramFile& program, screen::Ui& ui, Settings& settings);
 
 // Appends the default record to the file at `hostPath`, printing "Old:" and
 // "New:" with the lengths before and after on row 23 from column 6 in white
@@ -75,6 +77,6 @@ void AppendDefaultConfig(const std::string& hostPath, screen::Ui& ui);
 // it was written, 0 when there is no program file. A file whose last 64
 // bytes are not a record gets a whole record with the settings appended
 // instead, so that none of the program's own bytes are overwritten.
-void SaveConfig(const ProgramFile& program, const ConfigSettings& settings, std::int16_t& result);
+void SaveConfig(const ProgramFile& program, const Settings& settings, std::int16_t& result);
 
 }  // namespace kw::settings

@@ -25,17 +25,11 @@ constexpr std::array<std::string_view, 3> kDateForms = {"Textual (3 fields)", "T
 constexpr std::array<std::string_view, 2> kSources = {"Exclude from Output", "Include in Output"};
 constexpr std::array<std::string_view, 2> kMonitors = {"Colour", "Monochrome"};
 
-template <std::size_t N>
-std::string_view NameOf(const std::array<std::string_view, N>& names, int value, int first) {
-  const int i = value - first;
-  return i >= 0 && i < static_cast<int>(N) ? names[static_cast<std::size_t>(i)] : std::string_view{};
-}
-
 void ShowName(screen::Ui& ui, std::string_view name, int row) {
   screen::PutText(ui, text::FormatTemplate(kNameField, {name}), row, kValueColumn, ui.currentAttribute);
 }
 
-void DrawLayout(screen::Ui& ui, const ConfigSettings& settings) {
+void DrawLayout(screen::Ui& ui, const Settings& settings) {
   const auto panel = screen::Attribute(screen::ColourRole::kPanel);
   const auto key = screen::Attribute(screen::ColourRole::kKeyLetter);
   const auto white = screen::Attribute(screen::ColourRole::kValue);
@@ -63,18 +57,18 @@ void DrawLayout(screen::Ui& ui, const ConfigSettings& settings) {
   screen::PutText(ui, "U", 9, 22, white);
   screen::PutText(ui, "KINWEFT.DOC", 10, 27, white);
   screen::SetColour(ui, screen::ColourRole::kValue);
-  ShowName(ui, MonitorName(static_cast<int>(settings.monitorType)), kMonitorRow);
-  ShowName(ui, DateFormName(settings.dateForm), kDateRow);
-  ShowName(ui, SourceName(input::StoredValue(settings.sourceOption)), kSourceRow);
+  ShowName(ui, MonitorName(settings.monitorType), kMonitorRow);
+  ShowName(ui, DateFormName(settings.conversion.dateForm), kDateRow);
+  ShowName(ui, SourceName(settings.conversion.sourceOption), kSourceRow);
 }
 
 }  // namespace
 
-std::string_view MonitorName(int monitorType) { return NameOf(kMonitors, monitorType, 6); }
-std::string_view DateFormName(int dateForm) { return NameOf(kDateForms, dateForm, 0); }
-std::string_view SourceName(int sourceOption) { return NameOf(kSources, sourceOption, 4); }
+std::string_view MonitorName(screen::MonitorType monitor) { return kMonitors[static_cast<std::size_t>(monitor)]; }
+std::string_view DateFormName(text::DateForm form) { return kDateForms[static_cast<std::size_t>(text::NumberOf(form))]; }
+std::string_view SourceName(text::SourceOption option) { return kSources[static_cast<std::size_t>(option)]; }
 
-void ShowConfigScreen(screen::Ui& ui, const ProgramFile& program, ConfigSettings settings) {
+void ShowConfigScreen(screen::Ui& ui, const ProgramFile& program, Settings& settings) {
   screen::OpenWindow(ui, screen::kConfigurationWindow, "Configuration Options");
   DrawLayout(ui, settings);
   for (;;) {
@@ -85,17 +79,19 @@ void ShowConfigScreen(screen::Ui& ui, const ProgramFile& program, ConfigSettings
     if (code == screen::kKeyEsc) break;
     switch (code) {
       case 'M':
-        settings.monitorType = static_cast<screen::MonitorType>((static_cast<int>(settings.monitorType) - 5) % 2 + 6);
-        ShowName(ui, MonitorName(static_cast<int>(settings.monitorType)), kMonitorRow);
+        settings.monitorType = settings.monitorType == screen::MonitorType::kColour ? screen::MonitorType::kMonochrome
+                                                                                   : screen::MonitorType::kColour;
+        ShowName(ui, MonitorName(settings.monitorType), kMonitorRow);
         break;
       case 'D':
-        settings.dateForm = static_cast<std::int16_t>((settings.dateForm + 1) % 3);
-        ShowName(ui, DateFormName(settings.dateForm), kDateRow);
+        settings.conversion.dateForm = text::NextDateForm(settings.conversion.dateForm);
+        ShowName(ui, DateFormName(settings.conversion.dateForm), kDateRow);
         break;
       case 'S':
-        settings.sourceOption = settings.sourceOption == input::SourceOption::kExcluded ? input::SourceOption::kIncluded
-                                                                                 : input::SourceOption::kExcluded;
-        ShowName(ui, SourceName(input::StoredValue(settings.sourceOption)), kSourceRow);
+        settings.conversion.sourceOption = settings.conversion.sourceOption == text::SourceOption::kExcluded
+                                               ? text::SourceOption::kIncluded
+                                               : text::SourceOption::kExcluded;
+        ShowName(ui, SourceName(settings.conversion.sourceOption), kSourceRow);
         break;
       case 'U': {
         std::int16_t result = 0;

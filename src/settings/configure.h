@@ -13,13 +13,12 @@ namespace kw::screen { struct Ui; }
 
 namespace kw::settings {
 
-// The name the screen shows for a setting's value; empty for a value outside
-// the setting's range.
-std::string_view MonitorName(int monitorType);
-std::string_view DateFormName(int dateForm);
-std::string_view SourceName(int sourceOption);
+// The name the screen shows for a setting's value.
+std::string_view MonitorName(screen::MonitorType monitor);
+std::string_view DateFormName(text::DateForm form);
+std::string_view SourceName(text::SourceOption option);
 
 // Runs the screen until Esc; the window is closed again before it returns.
-void ShowConfigScreen(screen::Ui& ui, const ProgramFile& program, ConfigSettings settings);
+void ShowConfigScreen(screen::Ui& ui, const ProgramFile& program, Settings& settings);
 
 }  // namespace kw::settings

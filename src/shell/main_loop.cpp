@@ -60,19 +60,19 @@ void FilePaths(AppState& s) {
 }
 
 void Configure(AppState& s) {
-  settings::ShowConfigScreen(s.ui, ProgramFileOf(s), {s.conversion.dateForm, s.conversion.sourceOption, s.monitorType});
+  settings::ShowConfigScreen(s.ui, ProgramFileOf(s), s.settings);
 }
 
-void Convert(AppState& s, input::OutputForm form) {
+void Convert(AppState& s, text::OutputForm form) {
   if (!s.entryTable) s.entryTable = std::make_unique<input::EntryTable>();
   conversion::ConversionScreen run{s.ui, s.services.files, s.services.clock, s.fileList,
-                                   s.paths, s.conversion, *s.entryTable};
+                                   s.paths, s.settings.conversion, *s.entryTable};
   conversion::StartConversion(run, form);
 }
 
-void ConvertFormatted(AppState& s) { Convert(s, input::OutputForm::kFormattedText); }
-void ConvertCommaDelimited(AppState& s) { Convert(s, input::OutputForm::kCommaDelimited); }
-void ConvertDbf(AppState& s) { Convert(s, input::OutputForm::kDbf); }
+void ConvertFormatted(AppState& s) { Convert(s, text::OutputForm::kFormattedText); }
+void ConvertCommaDelimited(AppState& s) { Convert(s, text::OutputForm::kCommaDelimited); }
+void ConvertDbf(AppState& s) { Convert(s, text::OutputForm::kDbf); }
 
 void SortByExtension(AppState& s) {
   files::SortFiles(*s.fileList.fileTable, s.fileList.fileCount, 10);

@@ -33,16 +33,14 @@ std::string Centred(std::string_view text, std::size_t width) {
 }
 
 void SetDefaults(AppState& s) {
-  s.conversion.dateForm = 0;
-  s.conversion.sourceOption = input::SourceOption::kExcluded;
-  s.monitorType = screen::MonitorType::kColour;
+  s.settings = settings::Settings{};
   s.ui.windowFrameStyle = screen::FrameStyle::kBlank;
   s.ui.windowShadow = screen::Shadow::kLowerLeft;
 }
 
 void ApplyCommandLine(AppState& s, std::string_view tail) {
   CommandLine line = ReadCommandLine(tail);
-  s.conversion.writeGedList = line.writeGedList;
+  s.settings.conversion.writeGedList = line.writeGedList;
   s.paths.inputSpec = std::move(line.inputSpec);
   s.paths.inputPath = std::move(line.inputPath);
   s.paths.outputPath.clear();
@@ -78,7 +76,7 @@ std::string FileWindowTitle(std::string_view inputSpec) {
 }
 
 void SetUpColours(AppState& s) {
-  const screen::DisplaySetUp& setUp = screen::DisplaySetUpFor(s.monitorType);
+  const screen::DisplaySetUp& setUp = screen::DisplaySetUpFor(s.settings.monitorType);
   for (int i = 0; i < setUp.paletteChanges; ++i) {
     const screen::PaletteChange& change = setUp.palette[static_cast<std::size_t>(i)];
     if (!s.ui.screen.SetPalette(change.entry, change.value)) return;
@@ -160,7 +158,7 @@ int RunProgram(AppState& s, std::string_view commandTail) {
   // screen is always reached.
   const std::function<void()> steps[] = {
       [&] { SetDefaults(s); },
-      [&] { settings::LoadConfig(ProgramFileOf(s), s.ui, {s.conversion.dateForm, s.conversion.sourceOption, s.monitorType}); },
+      [&] { settings::LoadConfig(ProgramFileOf(s), s.ui, s.settings); },
       [&] { SetUpColours(s); },
       [&] {
         screen::SetColour(s.ui, screen::ColourRole::kScreen);

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "files/file_entry.h"
-#include "input/conversion_settings.h"
 #include "input/entry_table.h"
 #include "platform/services.h"
 #include "screen/colours.h"
 #include "screen/ui.h"
+#include "settings/config_record.h"
 #include "settings/paths.h"
 
 namespace kw::shell {
@@ -31,9 +31,9 @@ struct AppState {
 
   settings::Paths paths;
 
-  // Settings. The conversion settings are handed to the engine as they stand.
-  input::ConversionSettings conversion;
-  screen::MonitorType monitorType = screen::MonitorType::kColour;
+  // The settings record's settings; the conversion settings in it are
+  // handed to the engine as they stand.
+  settings::Settings settings;
 
   // The GEDCOM reader's working table, allocated once at start-up, after the
   // title screen, and kept for the whole session.

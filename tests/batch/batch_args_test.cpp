@@ -15,9 +15,9 @@ namespace {
 
 TEST(ConvertArgs, DefaultsAndEveryOptionInShortAndLongForm) {
   ConvertOptions o = ParseConvertArgs({"-o", "out.txt", "a.ged"});
-  EXPECT_EQ(o.settings.form, input::OutputForm::kFormattedText);
-  EXPECT_EQ(o.settings.dateForm, 0);
-  EXPECT_EQ(o.settings.sourceOption, input::SourceOption::kExcluded);
+  EXPECT_EQ(o.settings.form, text::OutputForm::kFormattedText);
+  EXPECT_EQ(o.settings.dateForm, text::DateForm::kThreeFields);
+  EXPECT_EQ(o.settings.sourceOption, text::SourceOption::kExcluded);
   EXPECT_FALSE(o.settings.writeGedList);
   EXPECT_FALSE(o.quiet);
   EXPECT_EQ(o.logFile, "");
@@ -36,16 +36,16 @@ TEST(ConvertArgs, DefaultsAndEveryOptionInShortAndLongForm) {
   for (const auto& args : same) {
     SCOPED_TRACE(::testing::PrintToString(args));
     o = ParseConvertArgs(args);
-    EXPECT_EQ(o.settings.form, input::OutputForm::kDbf);
-    EXPECT_EQ(o.settings.dateForm, 2);
-    EXPECT_EQ(o.settings.sourceOption, input::SourceOption::kIncluded);
+    EXPECT_EQ(o.settings.form, text::OutputForm::kDbf);
+    EXPECT_EQ(o.settings.dateForm, text::DateForm::kDbfDate);
+    EXPECT_EQ(o.settings.sourceOption, text::SourceOption::kIncluded);
     EXPECT_TRUE(o.settings.writeGedList);
     EXPECT_TRUE(o.quiet);
     EXPECT_EQ(o.logFile, "list.log");
     EXPECT_EQ(o.output, "out.dbf");
     EXPECT_EQ(o.inputs, (std::vector<std::string>{"a.ged", "b.ged"}));
   }
-  EXPECT_EQ(ParseConvertArgs({"-f", "comma", "-o", "-", "x"}).settings.form, input::OutputForm::kCommaDelimited);
+  EXPECT_EQ(ParseConvertArgs({"-f", "comma", "-o", "-", "x"}).settings.form, text::OutputForm::kCommaDelimited);
   EXPECT_EQ(ParseConvertArgs({"-o", "o", "--", "-odd.ged"}).inputs, (std::vector<std::string>{"-odd.ged"}));
   EXPECT_TRUE(ParseConvertArgs({"--help"}).help);
   EXPECT_TRUE(ParseConvertArgs({"--version"}).version);
@@ -80,19 +80,19 @@ TEST(ConvertArgs, NamesAreMadePrintable) {
 
 TEST(ConvertArgs, ModesForModernReaders) {
   ConvertOptions o = ParseConvertArgs({"-o", "out.txt", "a.ged"});
-  EXPECT_FALSE(o.modes.Any());
+  EXPECT_FALSE(o.settings.modes.Any());
   o = ParseConvertArgs({"--utf8", "-o", "out.txt", "a.ged"});
-  EXPECT_TRUE(o.modes.utf8);
-  EXPECT_EQ(o.settings.form, input::OutputForm::kFormattedText);
+  EXPECT_TRUE(o.settings.modes.utf8);
+  EXPECT_EQ(o.settings.form, text::OutputForm::kFormattedText);
   // --csv is the comma form, with or without -f comma.
   for (const auto& args : std::vector<std::vector<std::string>>{{"--csv", "-o", "o.csv", "a.ged"},
                                                                 {"-f", "comma", "--csv", "-o", "o.csv", "a.ged"}}) {
     o = ParseConvertArgs(args);
-    EXPECT_TRUE(o.modes.csv);
-    EXPECT_EQ(o.settings.form, input::OutputForm::kCommaDelimited);
+    EXPECT_TRUE(o.settings.modes.csv);
+    EXPECT_EQ(o.settings.form, text::OutputForm::kCommaDelimited);
   }
   o = ParseConvertArgs({"-f", "dbf", "--strict-dates", "--utf8", "-o", "o.dbf", "a.ged"});
-  EXPECT_TRUE(o.modes.strictDates && o.modes.utf8 && !o.modes.csv);
+  EXPECT_TRUE(o.settings.modes.strictDates && o.settings.modes.utf8 && !o.settings.modes.csv);
 
   const std::vector<std::pair<std::vector<std::string>, std::string>> refused = {
       {{"-f", "text", "--csv", "-o", "o", "a"}, "--csv writes the comma form (-f comma)"},

@@ -25,7 +25,7 @@ namespace {
 const std::string kFixtures = std::string(KW_SOURCE_DIR) + "/tests/output/fixtures/";
 const std::string kGolden = std::string(KW_SOURCE_DIR) + "/tests/output/golden/";
 
-using input::OutputForm;
+using text::OutputForm;
 using kw::test::ReadWholeFile;
 
 struct Form {
@@ -56,8 +56,8 @@ TEST(Golden, EveryFormDateFormAndSourceSetting) {
           kw::test::TempDirectory dir;
           ConvertOptions options;
           options.settings.form = form.form;
-          options.settings.dateForm = static_cast<std::int16_t>(dateForm);
-          options.settings.sourceOption = source ? input::SourceOption::kIncluded : input::SourceOption::kExcluded;
+          options.settings.dateForm = *text::DateFormNumbered(dateForm);
+          options.settings.sourceOption = source ? text::SourceOption::kIncluded : text::SourceOption::kExcluded;
           options.quiet = true;
           options.output = Output(dir);
           options.inputs = {kFixtures + file};

@@ -350,7 +350,7 @@ TEST(ConvertInputFileTest, FilesOpenThroughTheContext) {
     std::vector<std::string> opened;
   } files;
   Harness h;
-  ConversionSettings settings;
+  text::ConversionSettings settings;
   settings.writeGedList = true;
   ConversionContext context{files, h.display, h.entries, settings};
   context.gedListName = h.dir.Path("LISTING.LOG");

@@ -89,7 +89,7 @@ struct Harness {
   platform::HostFileSystem files;
   RecordingDisplay display;
   EntryTable entries;
-  ConversionSettings settings;
+  text::ConversionSettings settings;
   ConversionContext context{files, display, entries, settings};
   RecordingSink sink{display};
 

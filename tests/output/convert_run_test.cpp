@@ -17,7 +17,7 @@ namespace {
 
 TEST(ConvertRun, EntriesReachTheOutputFile) {
   const std::string fixtures = std::string(KW_SOURCE_DIR) + "/tests/input/fixtures/";
-  testing::WriterRun run(input::OutputForm::kFormattedText);
+  testing::WriterRun run(text::OutputForm::kFormattedText);
   platform::HostFileSystem files;
   auto entries = std::make_unique<input::EntryTable>();
   input::ConversionContext context{files, run.display, *entries, run.settings};

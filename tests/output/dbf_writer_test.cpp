@@ -16,12 +16,12 @@
 namespace kw::output {
 namespace {
 
-using input::OutputForm;
+using text::OutputForm;
 using testing::Entry;
 using testing::WriterRun;
 
 // The source option of a stored value (4 or 5).
-input::SourceOption Source(int stored) { return *input::SourceOptionFromStored(stored); }
+text::SourceOption Source(int stored) { return stored == 5 ? text::SourceOption::kIncluded : text::SourceOption::kExcluded; }
 
 unsigned Byte(const std::string& bytes, std::size_t at) { return static_cast<unsigned char>(bytes.at(at)); }
 unsigned Little16(const std::string& bytes, std::size_t at) { return Byte(bytes, at) | (Byte(bytes, at + 1) << 8); }
@@ -186,32 +186,6 @@ TEST(DbfRecord, DateFormZeroKeepsBlankDayAsTwoSpaces) {
   const std::string bytes = run.Bytes();
   // Flag 1 + 3 + 1 + 15 + 22 + 25 * 3 = 117 bytes before DAY.
   EXPECT_EQ(bytes.substr(513 + 117, 9), "  Abt1850");
-}
-
-// Hand-edited settings outside their ranges still give records of exactly
-// the header's record length.
-TEST(DbfRecord, RecordsKeepTheHeaderLengthWhateverTheSettings) {
-  const std::vector<std::pair<std::int16_t, std::int16_t>> settings = {{3, 4}, {5, 4}, {7, 5}, {-1, 4}, {4, 5}};
-  for (auto [dateForm, sourceOption] : settings) {
-    SCOPED_TRACE("date form " + std::to_string(dateForm) + ", source option " + std::to_string(sourceOption));
-    WriterRun run(OutputForm::kDbf, dateForm, Source(sourceOption));
-    WriteDbfHeader(run.writer, platform::Date{1, 1, 2001});
-    const int header = DbfHeaderLength(run.writer.DbfFields());
-    const int record = DbfRecordLength(run.writer.DbfFields());
-    for (int i = 0; i < 3; ++i) {
-      Entry e;
-      e.eventType = "Chr";
-      e.surname = "SMITH";
-      e.date = "05 JAN 1850";
-      e.source = "S";
-      run.Write(e);
-    }
-    FinishDbfFile(run.writer);
-    const std::string bytes = testing::ReadWholeFile(run.outputPath);
-    EXPECT_EQ(bytes.size(), static_cast<std::size_t>(header + 3 * record + 1));
-    // The second record starts where the record length says: flag, EVENT, SEX, SURNAME.
-    EXPECT_EQ(bytes.substr(static_cast<std::size_t>(header + record), 10), " Chr SMITH");
-  }
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ using testing::Entry;
 using testing::TempDir;
 
 struct ModernRun {
-  ModernRun(input::OutputForm form, ModernModes modes, std::int16_t dateForm = 0)
+  ModernRun(text::OutputForm form, text::OutputModes modes, int dateForm = 0)
       : settings(testing::Settings(form, dateForm)),
         output(platform::File::Open(dir.File("out"), platform::File::Mode::kCreate)),
         writer(output, settings, modes, display) {}
@@ -34,7 +34,7 @@ struct ModernRun {
   }
 
   TempDir dir;
-  input::ConversionSettings settings;
+  text::ConversionSettings settings;
   platform::File output;
   input::SilentDisplay display;
   ModernWriter writer;
@@ -54,13 +54,13 @@ Entry Person(std::string surname, std::string first, std::string date, std::stri
 TEST(ModernWriter, Utf8TextKeepsTheColumnsOfThePlainText) {
   // An ASCII entry gives the same line as the default writer.
   const Entry plain = Person("SMITH", "Mary", "05 JAN 1850", "St Mary, Taunton, Somerset, England");
-  testing::WriterRun reference(input::OutputForm::kFormattedText);
+  testing::WriterRun reference(text::OutputForm::kFormattedText);
   reference.Write(plain);
-  ModernRun utf8(input::OutputForm::kFormattedText, {.utf8 = true});
+  ModernRun utf8(text::OutputForm::kFormattedText, {.utf8 = true});
   EXPECT_EQ(utf8.Run({plain}), reference.Bytes());
 
   // Accented values are padded and cut by characters.
-  ModernRun accented(input::OutputForm::kFormattedText, {.utf8 = true});
+  ModernRun accented(text::OutputForm::kFormattedText, {.utf8 = true});
   const std::string line = accented.Run({Person("M\xE8ULLER-SCH\xE8ONENBERGER", "Jos\xE2" "e", "1850")});
   const std::size_t surnameAt = std::string("Chr  F  ").size();
   const std::string cut = "M\u00DCLLER-SCH\u00D6NENBJos\u00E9 ";
@@ -77,7 +77,7 @@ TEST(ModernWriter, Utf8DecodesAHighByteAnywhere) {
       std::string first(length, 'a');
       first[at] = '\xE9';  // e acute in Windows-1252
       SCOPED_TRACE("length " + std::to_string(length) + ", at " + std::to_string(at));
-      ModernRun run(input::OutputForm::kFormattedText, {.utf8 = true});
+      ModernRun run(text::OutputForm::kFormattedText, {.utf8 = true});
       const std::string line = run.Run({Person("SMITH", first, "1850")}, text::Charset::kWindows1252);
       EXPECT_EQ(line.find('\xE9'), std::string::npos);
       EXPECT_EQ(line.find("\xC3\xA9") != std::string::npos, at < kFirstNameWidth);
@@ -87,7 +87,7 @@ TEST(ModernWriter, Utf8DecodesAHighByteAnywhere) {
 
 TEST(ModernWriter, CsvDoublesInnerQuotesAndNamesTheFields) {
   // An empty place gives a church of one space, as in the plain comma form.
-  ModernRun run(input::OutputForm::kCommaDelimited, {.csv = true}, 1);
+  ModernRun run(text::OutputForm::kCommaDelimited, {.csv = true}, 1);
   EXPECT_EQ(run.Run({Person("TAYLOR", "Sarah \"Jack\"", " 5 JUN 1872"), Person("O'NEILL", "Mary \"Polly\"", "")}),
             "\"EVENT\",\"SEX\",\"SURNAME\",\"FIRSTNAME\",\"FATHER\",\"MOTHER\",\"SPOUSE\",\"DATE\",\"CHURCH\","
             "\"PARISH\",\"COUNTY\",\"COUNTRY\",\"RELATIVE\"\r\n"
@@ -107,7 +107,7 @@ TEST(ModernWriter, CsvDoublesAQuoteAnywhere) {
       std::string first(length, 'a');
       if (at < length) first[at] = '"';  // at == length: no quote at all
       SCOPED_TRACE("length " + std::to_string(length) + ", at " + std::to_string(at));
-      ModernRun run(input::OutputForm::kCommaDelimited, {.csv = true});
+      ModernRun run(text::OutputForm::kCommaDelimited, {.csv = true});
       const std::string file = run.Run({Person("SMITH", first, "1850")});
       std::string expected;
       AppendCsvValue(first, expected);
@@ -126,7 +126,7 @@ TEST(ModernWriter, WholeDates) {
 }
 
 TEST(ModernWriter, StrictDbfBlanksPartialDatesAndKeepsTheirText) {
-  ModernRun run(input::OutputForm::kDbf, {.utf8 = true, .strictDates = true}, 2);
+  ModernRun run(text::OutputForm::kDbf, {.utf8 = true, .strictDates = true}, 2);
   const std::string dbf = run.Run({Person("N\xE8UNEZ", "Jos\xE2" "e", "05 JAN 1778"), Person("TAYLOR", "Sarah", "1778")});
   const DbfFieldTable& f = run.writer.DbfFields();
   ASSERT_EQ(f.count, 14);
@@ -149,7 +149,7 @@ TEST(ModernWriter, StrictDbfBlanksPartialDatesAndKeepsTheirText) {
 }
 
 TEST(ModernWriter, UndecodedBytesAreCountedPerCall) {
-  ModernRun run(input::OutputForm::kCommaDelimited, {.utf8 = true});
+  ModernRun run(text::OutputForm::kCommaDelimited, {.utf8 = true});
   const std::string out = run.Run({Person("A\x80" "B", "\xFF", "")}, text::Charset::kAscii);
   EXPECT_NE(out.find("\"A\uFFFDB\",\"\uFFFD\""), std::string::npos) << out;
   EXPECT_EQ(run.writer.TakeUndecoded(), 2u);

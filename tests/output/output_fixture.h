@@ -36,19 +36,19 @@ struct Entry {
   }
 };
 
-inline input::ConversionSettings Settings(input::OutputForm form, std::int16_t dateForm = 0,
-                                          input::SourceOption source = input::SourceOption::kExcluded) {
-  input::ConversionSettings s;
+inline text::ConversionSettings Settings(text::OutputForm form, int dateForm = 0,
+                                          text::SourceOption source = text::SourceOption::kExcluded) {
+  text::ConversionSettings s;
   s.form = form;
-  s.dateForm = dateForm;
+  s.dateForm = *text::DateFormNumbered(dateForm);
   s.sourceOption = source;
   return s;
 }
 
 // One run's writer over an output file "out" in a temporary folder.
 struct WriterRun {
-  explicit WriterRun(input::OutputForm form, std::int16_t dateForm = 0,
-                     input::SourceOption source = input::SourceOption::kExcluded)
+  explicit WriterRun(text::OutputForm form, int dateForm = 0,
+                     text::SourceOption source = text::SourceOption::kExcluded)
       : settings(Settings(form, dateForm, source)),
         outputPath(dir.File("out")),
         output(platform::File::Open(outputPath, platform::File::Mode::kCreate)),
@@ -62,7 +62,7 @@ struct WriterRun {
     return ReadWholeFile(outputPath);
   }
 
-  input::ConversionSettings settings;
+  text::ConversionSettings settings;
   TempDir dir;
   std::string outputPath;
   platform::File output;

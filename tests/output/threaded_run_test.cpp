@@ -26,8 +26,8 @@
 namespace kw::output {
 namespace {
 
-using input::OutputForm;
-using input::SourceOption;
+using text::OutputForm;
+using text::SourceOption;
 
 // Counts what the display is told, so that the runs can be compared on it.
 class TallyDisplay : public input::SilentDisplay {
@@ -49,7 +49,7 @@ struct Result {
   bool operator==(const Result&) const = default;
 };
 
-Result Convert(const std::string& dir, const std::string& input, const input::ConversionSettings& settings,
+Result Convert(const std::string& dir, const std::string& input, const text::ConversionSettings& settings,
                Sizes sizes) {
   platform::HostFileSystem files;
   TallyDisplay display;
@@ -124,9 +124,9 @@ TEST(ThreadedRunTest, SameBytesAsOneProcessor) {
   for (const std::string& input : Inputs(dir)) {
     for (const OutputForm form : forms) {
       ++n;
-      input::ConversionSettings settings;
+      text::ConversionSettings settings;
       settings.form = form;
-      settings.dateForm = static_cast<std::int16_t>(n % 3);
+      settings.dateForm = *text::DateFormNumbered(static_cast<int>(n % 3));
       settings.sourceOption = n % 2 == 0 ? SourceOption::kIncluded : SourceOption::kExcluded;
       settings.writeGedList = n % 4 == 0;
       const Sizes sizes = small[static_cast<std::size_t>(n) % std::size(small)];

@@ -16,12 +16,12 @@
 namespace kw::output {
 namespace {
 
-using input::OutputForm;
-using input::SourceOption;
+using text::OutputForm;
+using text::SourceOption;
 using testing::Entry;
 using testing::WriterRun;
 
-SourceOption Source(int stored) { return *input::SourceOptionFromStored(stored); }
+SourceOption Source(int stored) { return stored == 5 ? text::SourceOption::kIncluded : text::SourceOption::kExcluded; }
 
 struct PlaceCase {
   std::string place;
@@ -88,7 +88,7 @@ TEST(SplitDate, WorkedExamplesInAllThreeForms) {
     SCOPED_TRACE("date '" + c.date + "'");
     for (int form = 0; form <= 2; ++form) {
       std::string date = c.date;
-      const DateParts parts = SplitDate(date, form);
+      const DateParts parts = SplitDate(date, *text::DateFormNumbered(form));
       EXPECT_EQ(parts.dayText, c.day);
       EXPECT_EQ(parts.monthText, c.month);
       EXPECT_EQ(parts.yearText, c.year);
@@ -173,7 +173,7 @@ TEST(WriteEntry, FormattedLineIsTheTemplatesFilled) {
       run.Write(e);
       std::string place = original.place, date = original.date;
       const PlaceParts p = SplitPlace(place);
-      const DateParts d = SplitDate(date, form);
+      const DateParts d = SplitDate(date, *text::DateFormNumbered(form));
       std::string expected;
       text::AppendTemplate(expected, t.event, {e.eventType});
       text::AppendTemplate(expected, t.names, {e.sex, e.surname, e.firstName});
@@ -227,13 +227,15 @@ TEST(WriteEntry, CommaDelimitedValuesAndTrimming) {
 // The output form is one of three: its names are functions of it, and a
 // name that is none of them gives no form at all.
 TEST(OutputForm, NamesOfEveryForm) {
-  EXPECT_EQ(input::ScreenName(OutputForm::kFormattedText), "ASCII");
-  EXPECT_EQ(input::ScreenName(OutputForm::kCommaDelimited), "Comma Delim");
-  EXPECT_EQ(input::ScreenName(OutputForm::kDbf), "DBF");
-  EXPECT_EQ(input::SourceOptionFromStored(4), SourceOption::kExcluded);
-  EXPECT_EQ(input::SourceOptionFromStored(5), SourceOption::kIncluded);
-  EXPECT_EQ(input::StoredValue(SourceOption::kIncluded), 5);
-  for (const int other : {0, 3, 6, 54}) EXPECT_EQ(input::SourceOptionFromStored(other), std::nullopt) << other;
+  EXPECT_EQ(text::ScreenName(OutputForm::kFormattedText), "ASCII");
+  EXPECT_EQ(text::ScreenName(OutputForm::kCommaDelimited), "Comma Delim");
+  EXPECT_EQ(text::ScreenName(OutputForm::kDbf), "DBF");
+  // A date form comes from a number only through the one checked way.
+  EXPECT_EQ(text::DateFormNumbered(0), text::DateForm::kThreeFields);
+  EXPECT_EQ(text::DateFormNumbered(1), text::DateForm::kOneField);
+  EXPECT_EQ(text::DateFormNumbered(2), text::DateForm::kDbfDate);
+  for (const int other : {-1, 3, 4, 54}) EXPECT_EQ(text::DateFormNumbered(other), std::nullopt) << other;
+  EXPECT_EQ(text::NextDateForm(text::DateForm::kDbfDate), text::DateForm::kThreeFields);
 }
 
 TEST(WriteEntry, LongSurnameIsCutInFixedFormsOnly) {
@@ -270,7 +272,7 @@ TEST(WriteEntry, LongSurnameIsCutInFixedFormsOnly) {
 
 TEST(WriteEntry, AllEmptyEntryIsStillOneCountedRecord) {
   for (const OutputForm format : {OutputForm::kFormattedText, OutputForm::kCommaDelimited}) {
-    SCOPED_TRACE(std::string(input::ScreenName(format)));
+    SCOPED_TRACE(std::string(text::ScreenName(format)));
     WriterRun run(format, 1, SourceOption::kIncluded);
     Entry e;
     run.Write(e);
@@ -295,7 +297,7 @@ TEST(WriteEntry, PlaceAndDateVariablesAreLeftAsSplit) {
   // The split leaves the variables so; the values it leaves, written again,
   // give what it left.
   SplitPlace(e.place);
-  SplitDate(e.date, 0);
+  SplitDate(e.date, text::DateForm::kThreeFields);
   EXPECT_EQ(e.place, "St Mary, Taunton");
   EXPECT_EQ(e.date, "ABT 1850");
   run.Write(e);
@@ -309,7 +311,7 @@ TEST(WriteEntry, BytesPassThroughUntranslatedInEveryForm) {
   // positions, and a double quote.
   const std::string odd = std::string("M\xFC", 2) + std::string(1, '\0') + "\x1A\"\xE9";
   for (const OutputForm format : {OutputForm::kFormattedText, OutputForm::kCommaDelimited, OutputForm::kDbf}) {
-    SCOPED_TRACE(std::string(input::ScreenName(format)));
+    SCOPED_TRACE(std::string(text::ScreenName(format)));
     WriterRun run(format, 0, SourceOption::kIncluded);
     if (format == OutputForm::kDbf) WriteDbfHeader(run.writer, platform::Date{2, 3, 2024});
     Entry e;

@@ -15,6 +15,11 @@
 namespace kw::settings {
 namespace {
 
+text::DateForm D(int number) { return *text::DateFormNumbered(number); }
+// The settings of the record's digits.
+text::SourceOption S(int digit) { return digit == 5 ? text::SourceOption::kIncluded : text::SourceOption::kExcluded; }
+screen::MonitorType M(int digit) { return digit == 7 ? screen::MonitorType::kMonochrome : screen::MonitorType::kColour; }
+
 // A stand-in for the program file: some bytes that are no record.
 const std::string kProgramBytes = "MZ" + std::string(98, '\x90');
 
@@ -27,10 +32,10 @@ std::string RecordWith(std::string_view digits, char tail = '\0') {
 struct ConfigFixture : ::testing::Test {
   test::DosFakes f;
   std::unique_ptr<screen::Ui> ui = test::MakeUi(f.services);
-  std::int16_t dateForm = 0;
-  input::SourceOption sourceOption = input::SourceOption::kExcluded;
-  screen::MonitorType monitorType = screen::MonitorType::kColour;
-  ConfigSettings Settings() { return {dateForm, sourceOption, monitorType}; }
+  Settings settings;
+  text::DateForm& dateForm = settings.conversion.dateForm;
+  text::SourceOption& sourceOption = settings.conversion.sourceOption;
+  screen::MonitorType& monitorType = settings.monitorType;
   ProgramFile Program(std::string running = {}) { return {f.dos, std::move(running)}; }
   std::string Bytes(const std::string& name) { return test::ReadWholeFile((f.folder.path() / name).string()); }
   std::size_t FilesInFolder() {
@@ -45,8 +50,11 @@ TEST(ConfigRecord, DefaultRecordBytes) {
   ASSERT_EQ(r.size(), 64u);
   EXPECT_EQ(r.substr(0, 34), "             CONFIG:0460000000000 ");
   EXPECT_EQ(r.substr(34), std::string(30, '\0'));
-  EXPECT_EQ(ConfigRecordText(2, 5, 7), "             CONFIG:2570000000000 ");
-  EXPECT_THROW(ConfigRecordText(10, 4, 6), RunError) << "two digits would shift the record";
+  Settings settings;
+  settings.conversion.dateForm = D(2);
+  settings.conversion.sourceOption = S(5);
+  settings.monitorType = M(7);
+  EXPECT_EQ(ConfigRecordText(settings), "             CONFIG:2570000000000 ");
 }
 
 TEST_F(ConfigFixture, FileExistsOnTheDosView) {
@@ -66,14 +74,14 @@ TEST_F(ConfigFixture, FirstStartAppendsTheDefaultRecordAndShowsTheLengths) {
   ::chmod((f.folder.path() / "KINWEFT.EXE").c_str(), 0751);
   monitorType = screen::MonitorType::kMonochrome;  // whatever was set before: the default record's values win
   f.fake.keyboard.Type("x");
-  LoadConfig(Program(), *ui, Settings());
+  LoadConfig(Program(), *ui, settings);
   EXPECT_EQ(Bytes("KINWEFT.EXE"), kProgramBytes + DefaultConfigRecord());
   EXPECT_EQ(f.fake.keyboard.keysRead, 1) << "waits for a key";
   const platform::Screen& seen = f.fake.keyboard.snapshots.at(0);
   EXPECT_EQ(test::TextRow(seen, 23, 1, 30), "     Old: 100 New: 164        ");
   for (int c = 6; c <= 23; ++c) EXPECT_EQ(seen.At(23, c).attr, 0x2F) << c;
-  EXPECT_EQ(dateForm, 0);
-  EXPECT_EQ(sourceOption, input::SourceOption::kExcluded);
+  EXPECT_EQ(dateForm, D(0));
+  EXPECT_EQ(sourceOption, text::SourceOption::kExcluded);
   EXPECT_EQ(monitorType, screen::MonitorType::kColour);
   struct stat st {};
   ASSERT_EQ(::stat((f.folder.path() / "KINWEFT.EXE").c_str(), &st), 0);
@@ -82,7 +90,7 @@ TEST_F(ConfigFixture, FirstStartAppendsTheDefaultRecordAndShowsTheLengths) {
 
   // The second start finds the record: nothing shown, nothing written.
   f.fake.keyboard.snapshots.clear();
-  LoadConfig(Program(), *ui, Settings());
+  LoadConfig(Program(), *ui, settings);
   EXPECT_EQ(f.fake.keyboard.keysRead, 1);
   EXPECT_EQ(Bytes("KINWEFT.EXE").size(), kProgramBytes.size() + 64);
 }
@@ -107,11 +115,11 @@ TEST_F(ConfigFixture, StoredDigitsOutOfRangeKeepTheirSetting) {
   for (const Case& c : cases) {
     const std::string file = kProgramBytes + RecordWith(c.digits);
     f.folder.Write("kinweft.exe", file);
-    dateForm = 0, sourceOption = input::SourceOption::kExcluded, monitorType = screen::MonitorType::kColour;
-    LoadConfig(Program(), *ui, Settings());
-    EXPECT_EQ(dateForm, c.dateForm) << c.digits;
-    EXPECT_EQ(input::StoredValue(sourceOption), c.sourceOption) << c.digits;
-    EXPECT_EQ(static_cast<int>(monitorType), c.monitorType) << c.digits;
+    dateForm = D(0), sourceOption = text::SourceOption::kExcluded, monitorType = screen::MonitorType::kColour;
+    LoadConfig(Program(), *ui, settings);
+    EXPECT_EQ(dateForm, D(c.dateForm)) << c.digits;
+    EXPECT_EQ(sourceOption, S(c.sourceOption)) << c.digits;
+    EXPECT_EQ(monitorType, M(c.monitorType)) << c.digits;
     EXPECT_EQ(Bytes("kinweft.exe"), file) << c.digits << ": the record is not rewritten";
   }
   EXPECT_EQ(f.fake.keyboard.keysRead, 0) << "no message, no key wait";
@@ -122,9 +130,9 @@ TEST_F(ConfigFixture, SaveChangesOnlyTheDigits) {
   const std::string before = kProgramBytes + RecordWith("046", 'Z');
   f.folder.Write("KINWEFT.EXE", before);
   ::chmod((f.folder.path() / "KINWEFT.EXE").c_str(), 0700);
-  dateForm = 2, sourceOption = input::SourceOption::kIncluded, monitorType = screen::MonitorType::kMonochrome;
+  dateForm = D(2), sourceOption = text::SourceOption::kIncluded, monitorType = screen::MonitorType::kMonochrome;
   std::int16_t result = -1;
-  SaveConfig(Program(), Settings(), result);
+  SaveConfig(Program(), settings, result);
   EXPECT_EQ(result, 1);
   std::string expected = before;
   expected.replace(kProgramBytes.size() + 20, 3, "257");
@@ -137,9 +145,9 @@ TEST_F(ConfigFixture, SaveChangesOnlyTheDigits) {
 
 TEST_F(ConfigFixture, SaveOnAFileWithoutARecordAppendsOne) {
   f.folder.Write("KINWEFT.EXE", kProgramBytes);
-  dateForm = 1;
+  dateForm = D(1);
   std::int16_t result = 0;
-  SaveConfig(Program(), Settings(), result);
+  SaveConfig(Program(), settings, result);
   EXPECT_EQ(result, 1);
   EXPECT_EQ(Bytes("KINWEFT.EXE"), kProgramBytes + RecordWith("146")) << "no byte of the program is overwritten";
 }
@@ -148,15 +156,15 @@ TEST_F(ConfigFixture, NoProgramFileInTheCurrentDirectory) {
   test::TempDirectory elsewhere;
   const auto other = elsewhere.Write("kinweft", kProgramBytes + RecordWith("257"));
   f.folder.Write("KINWEFT.COM", kProgramBytes);
-  dateForm = 0, sourceOption = input::SourceOption::kExcluded, monitorType = screen::MonitorType::kColour;
+  dateForm = D(0), sourceOption = text::SourceOption::kExcluded, monitorType = screen::MonitorType::kColour;
   // The running program lives in another folder: it does not count.
-  LoadConfig(Program(other.string()), *ui, Settings());
-  EXPECT_EQ(dateForm, 0);
-  EXPECT_EQ(sourceOption, input::SourceOption::kExcluded);
+  LoadConfig(Program(other.string()), *ui, settings);
+  EXPECT_EQ(dateForm, D(0));
+  EXPECT_EQ(sourceOption, text::SourceOption::kExcluded);
   EXPECT_EQ(monitorType, screen::MonitorType::kColour);
   std::int16_t result = -1;
-  dateForm = 2;
-  SaveConfig(Program(other.string()), Settings(), result);
+  dateForm = D(2);
+  SaveConfig(Program(other.string()), settings, result);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(test::ReadWholeFile(other.string()), kProgramBytes + RecordWith("257"));
   EXPECT_EQ(Bytes("KINWEFT.COM"), kProgramBytes);
@@ -166,24 +174,24 @@ TEST_F(ConfigFixture, NoProgramFileInTheCurrentDirectory) {
 TEST_F(ConfigFixture, TheRunningProgramInTheCurrentDirectoryStandsForIt) {
   const auto own = f.folder.Write("kinweft", kProgramBytes);
   f.fake.keyboard.Type("x");
-  LoadConfig(Program(own.string()), *ui, Settings());
+  LoadConfig(Program(own.string()), *ui, settings);
   EXPECT_EQ(Bytes("kinweft"), kProgramBytes + DefaultConfigRecord());
-  sourceOption = input::SourceOption::kIncluded;
+  sourceOption = text::SourceOption::kIncluded;
   std::int16_t result = 0;
-  SaveConfig(Program(own.string()), Settings(), result);
+  SaveConfig(Program(own.string()), settings, result);
   EXPECT_EQ(result, 1);
   EXPECT_EQ(Bytes("kinweft"), kProgramBytes + RecordWith("056"));
   // A file of the name itself comes first.
   f.folder.Write("KINWEFT.EXE", kProgramBytes + RecordWith("157"));
-  LoadConfig(Program(own.string()), *ui, Settings());
-  EXPECT_EQ(dateForm, 1);
+  LoadConfig(Program(own.string()), *ui, settings);
+  EXPECT_EQ(dateForm, D(1));
 }
 
 TEST_F(ConfigFixture, AReadOnlyProgramFileFailsAndStaysAsItWas) {
   const auto path = f.folder.Write("KINWEFT.EXE", kProgramBytes);
   ::chmod(path.c_str(), 0555);
   try {
-    LoadConfig(Program(), *ui, Settings());
+    LoadConfig(Program(), *ui, settings);
     ADD_FAILURE() << "no failure";
   } catch (const RunError& e) {
     EXPECT_EQ(e.code(), errcode::kPermissionDenied);
@@ -193,9 +201,9 @@ TEST_F(ConfigFixture, AReadOnlyProgramFileFailsAndStaysAsItWas) {
   ::chmod(path.c_str(), 0644);
   f.folder.Write("KINWEFT.EXE", kProgramBytes + DefaultConfigRecord());
   ::chmod(path.c_str(), 0444);
-  dateForm = 2;
+  dateForm = D(2);
   std::int16_t result = -1;
-  EXPECT_THROW(SaveConfig(Program(), Settings(), result), RunError);
+  EXPECT_THROW(SaveConfig(Program(), settings, result), RunError);
   EXPECT_EQ(result, -1);
   EXPECT_EQ(Bytes("KINWEFT.EXE"), kProgramBytes + DefaultConfigRecord());
   EXPECT_EQ(FilesInFolder(), 1u) << "no copy is left behind";

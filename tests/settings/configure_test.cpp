@@ -19,14 +19,15 @@ const std::string kProgramBytes = "MZ" + std::string(98, '\x90');
 struct ConfigureFixture : ::testing::Test {
   test::DosFakes f;
   std::unique_ptr<screen::Ui> ui = test::MakeUi(f.services);
-  std::int16_t dateForm = 0;
-  input::SourceOption sourceOption = input::SourceOption::kExcluded;
-  screen::MonitorType monitorType = screen::MonitorType::kColour;
+  Settings settings;
+  text::DateForm& dateForm = settings.conversion.dateForm;
+  text::SourceOption& sourceOption = settings.conversion.sourceOption;
+  screen::MonitorType& monitorType = settings.monitorType;
   // The screen while the program waited for its n-th key (from 0).
   const platform::Screen& Seen(std::size_t n) { return f.fake.keyboard.snapshots.at(n); }
   void Run() {
     try {
-      ShowConfigScreen(*ui, {f.dos, {}}, {dateForm, sourceOption, monitorType});
+      ShowConfigScreen(*ui, {f.dos, {}}, settings);
     } catch (const test::KeysExhausted&) {
       ADD_FAILURE() << "the screen did not end with Esc";
     }
@@ -74,10 +75,11 @@ TEST_F(ConfigureFixture, LayoutAndColours) {
 TEST_F(ConfigureFixture, LettersCycleTheSettingsAtOnce) {
   f.fake.keyboard.Type("dDd" "mM" "sS" "D").Push(test::kEsc);
   struct Now {
-    std::int16_t d, s, m;
+    int d, s, m;  // as the record's digits
   };
   std::vector<Now> now;
-  f.fake.keyboard.beforeRead = [&](int) { now.push_back({dateForm, input::StoredValue(sourceOption), static_cast<std::int16_t>(monitorType)}); };
+  f.fake.keyboard.beforeRead = [&](int) { now.push_back({text::NumberOf(dateForm), sourceOption == text::SourceOption::kIncluded ? 5 : 4,
+                   monitorType == screen::MonitorType::kMonochrome ? 7 : 6}); };
   Run();
   EXPECT_EQ(Values(Seen(7)), "Colour             |Textual (3 fields) |Exclude from Output");
   EXPECT_EQ(Values(Seen(8)), "Colour             |Textual (1 field)  |Exclude from Output");
@@ -96,8 +98,8 @@ TEST_F(ConfigureFixture, LettersCycleTheSettingsAtOnce) {
   EXPECT_EQ(now[5].m, 6);
   EXPECT_EQ(now[6].s, 5);
   EXPECT_EQ(now[7].s, 4);
-  EXPECT_EQ(dateForm, 1) << "kept after Esc, without U";
-  EXPECT_EQ(sourceOption, input::SourceOption::kExcluded);
+  EXPECT_EQ(dateForm, text::DateForm::kOneField) << "kept after Esc, without U";
+  EXPECT_EQ(sourceOption, text::SourceOption::kExcluded);
   EXPECT_EQ(monitorType, screen::MonitorType::kColour);
   EXPECT_TRUE(f.fake.speaker.tones.empty());
 }
@@ -110,8 +112,8 @@ TEST_F(ConfigureFixture, OtherKeysChangeNothing) {
   Run();
   const auto& shots = f.fake.keyboard.snapshots;
   for (std::size_t i = 1; i < shots.size(); ++i) EXPECT_TRUE(shots[i].Cells() == shots[0].Cells()) << i;
-  EXPECT_EQ(dateForm, 0);
-  EXPECT_EQ(sourceOption, input::SourceOption::kExcluded);
+  EXPECT_EQ(dateForm, text::DateForm::kThreeFields);
+  EXPECT_EQ(sourceOption, text::SourceOption::kExcluded);
   EXPECT_EQ(monitorType, screen::MonitorType::kColour);
 }
 
@@ -138,7 +140,7 @@ TEST_F(ConfigureFixture, UpdateWithoutTheProgramFileShowsTheTwoRowError) {
   EXPECT_EQ(test::TextRow(Seen(2), 18, 41, 64), "in current directory    ");
   EXPECT_EQ(Seen(2).At(18, 41).attr, 0x2F);
   EXPECT_TRUE(f.fake.speaker.tones.empty());
-  EXPECT_EQ(sourceOption, input::SourceOption::kIncluded) << "the setting stays changed";
+  EXPECT_EQ(sourceOption, text::SourceOption::kIncluded) << "the setting stays changed";
 }
 
 }  // namespace

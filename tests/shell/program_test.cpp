@@ -187,7 +187,7 @@ TEST_F(ScenarioTest, MainScreen) {
   EXPECT_EQ(state.paths.inputSpec, "*.*");
   EXPECT_EQ(state.paths.inputPath, "");
   EXPECT_EQ(state.paths.outputPath, "");
-  EXPECT_FALSE(state.conversion.writeGedList);
+  EXPECT_FALSE(state.settings.conversion.writeGedList);
 }
 
 TEST_F(ScenarioTest, DownIndicatorFromTwentyFiles) {
@@ -338,7 +338,7 @@ TEST_F(ScenarioTest, CommandLineSetsTheSpecPathAndListing) {
   EXPECT_EQ(Run("*.ged /i"), -1);
   EXPECT_EQ(state.paths.inputSpec, "*.GED");
   EXPECT_EQ(state.paths.inputPath, "");
-  EXPECT_TRUE(state.conversion.writeGedList);
+  EXPECT_TRUE(state.settings.conversion.writeGedList);
   EXPECT_EQ(state.fileList.fileCount, 2);
   EXPECT_EQ(TextRow(fake.screen, 2, 48, 64), "Input Spec: *.GED");
 }
@@ -377,9 +377,9 @@ TEST_F(ScenarioTest, NewInputSpecFromF3RescansAndRetitlesTheFileWindow) {
 // The colour set-up and what windows look like under it.
 class ColourSetUpTest : public ScenarioTest {
  protected:
-  void DrawUnder(int monitorType, bool programmable) {
+  void DrawUnder(screen::MonitorType monitorType, bool programmable) {
     fake.screen.SetPaletteProgrammable(programmable);
-    state.monitorType = static_cast<screen::MonitorType>(monitorType);
+    state.settings.monitorType = monitorType;
     state.ui.saveBuffer = std::make_unique<screen::ScreenSaveBuffer>();
     SetUpColours(state);
     screen::ClearScreen(state.ui, screen::MakeAttribute(7, 3));
@@ -388,7 +388,7 @@ class ColourSetUpTest : public ScenarioTest {
 };
 
 TEST_F(ColourSetUpTest, Colour) {
-  DrawUnder(6, true);
+  DrawUnder(screen::MonitorType::kColour, true);
   EXPECT_EQ(state.ui.windowFrameStyle, screen::FrameStyle::kBlank);
   EXPECT_EQ(state.ui.windowShadow, screen::Shadow::kLowerLeft);
   EXPECT_EQ(fake.screen.Palette(3), 56);
@@ -399,7 +399,7 @@ TEST_F(ColourSetUpTest, Colour) {
 }
 
 TEST_F(ColourSetUpTest, Monochrome) {
-  DrawUnder(7, true);
+  DrawUnder(screen::MonitorType::kMonochrome, true);
   EXPECT_EQ(state.ui.windowFrameStyle, screen::FrameStyle::kSingle);
   EXPECT_EQ(state.ui.windowShadow, screen::Shadow::kNone);
   EXPECT_EQ(fake.screen.Palette(0), 7);
@@ -416,8 +416,8 @@ TEST_F(ColourSetUpTest, Monochrome) {
 }
 
 TEST_F(ColourSetUpTest, RefusedPaletteKeepsTheDefaults) {
-  for (const int monitor : {6, 7}) {
-    SCOPED_TRACE(monitor);
+  for (const screen::MonitorType monitor : {screen::MonitorType::kColour, screen::MonitorType::kMonochrome}) {
+    SCOPED_TRACE(static_cast<int>(monitor));
     state.ui.windowFrameStyle = screen::FrameStyle::kBlank;
     state.ui.windowShadow = screen::Shadow::kLowerLeft;
     DrawUnder(monitor, false);

@@ -42,9 +42,9 @@ TEST_F(ScenarioTest, SavedMonochromeAndDateFormHoldAtTheNextStart) {
   fake.keyboard.Type("x").Push(kw::test::kEsc);
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(TextRow(Seen(0), 25, 1, 11), "hit any key") << "no lengths, no extra key";
-  EXPECT_EQ(state.conversion.dateForm, 1);
-  EXPECT_EQ(state.conversion.sourceOption, input::SourceOption::kExcluded);
-  EXPECT_EQ(state.monitorType, screen::MonitorType::kMonochrome);
+  EXPECT_EQ(text::NumberOf(state.settings.conversion.dateForm), 1);
+  EXPECT_EQ(state.settings.conversion.sourceOption, text::SourceOption::kExcluded);
+  EXPECT_EQ(state.settings.monitorType, screen::MonitorType::kMonochrome);
   EXPECT_EQ(fake.screen.Palette(0), 7);
   EXPECT_EQ(fake.screen.Palette(2), 0);
   EXPECT_EQ(state.ui.windowFrameStyle, screen::FrameStyle::kSingle);
@@ -58,9 +58,9 @@ TEST_F(ScenarioTest, OutOfRangeDigitsStartWithTheDefaults) {
   dir.Write("KINWEFT.EXE", kProgramBytes + RecordWith("398"));
   fake.keyboard.Type("x").Push(kw::test::kF2).Push(kw::test::kEsc).Push(kw::test::kEsc);
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(state.conversion.dateForm, 0);
-  EXPECT_EQ(state.conversion.sourceOption, input::SourceOption::kExcluded);
-  EXPECT_EQ(state.monitorType, screen::MonitorType::kColour);
+  EXPECT_EQ(text::NumberOf(state.settings.conversion.dateForm), 0);
+  EXPECT_EQ(state.settings.conversion.sourceOption, text::SourceOption::kExcluded);
+  EXPECT_EQ(state.settings.monitorType, screen::MonitorType::kColour);
   EXPECT_EQ(TextRow(Seen(2), 12, 41, 59), "Colour             ");
   EXPECT_EQ(TextRow(Seen(2), 13, 41, 59), "Textual (3 fields) ");
   EXPECT_EQ(TextRow(Seen(2), 14, 41, 59), "Exclude from Output");
@@ -82,7 +82,7 @@ TEST_F(ScenarioTest, TheNextConversionUsesAChangedDateFormWithoutU) {
   ConvertSmith(fake.keyboard, "AFTER.TXT");
   fake.keyboard.Push(kw::test::kEsc);
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(state.conversion.dateForm, 1);
+  EXPECT_EQ(text::NumberOf(state.settings.conversion.dateForm), 1);
   const std::string before = kw::test::ReadWholeFile((dir.path() / "BEFORE.TXT").string());
   const std::string after = kw::test::ReadWholeFile((dir.path() / "AFTER.TXT").string());
   ASSERT_FALSE(before.empty());

@@ -29,13 +29,13 @@ bool Printable(std::string_view s) {
 // The options written out in full, in one order.
 std::vector<std::string> Spelled(const batch::ConvertOptions& o) {
   std::vector<std::string> args = {"--format", std::string(batch::CommandLineName(o.settings.form)), "--date-form",
-                                   std::to_string(o.settings.dateForm)};
+                                   std::to_string(text::NumberOf(o.settings.dateForm))};
   if (o.settings.SourceIncluded()) args.push_back("--source");
   if (!o.logFile.empty()) args.push_back("--log=" + o.logFile);
   if (o.quiet) args.push_back("-q");
-  if (o.modes.utf8) args.push_back("--utf8");
-  if (o.modes.csv) args.push_back("--csv");
-  if (o.modes.strictDates) args.push_back("--strict-dates");
+  if (o.settings.modes.utf8) args.push_back("--utf8");
+  if (o.settings.modes.csv) args.push_back("--csv");
+  if (o.settings.modes.strictDates) args.push_back("--strict-dates");
   args.push_back("-o");
   args.push_back(o.output);
   args.push_back("--");
@@ -46,8 +46,8 @@ std::vector<std::string> Spelled(const batch::ConvertOptions& o) {
 bool Same(const batch::ConvertOptions& a, const batch::ConvertOptions& b) {
   return a.settings.form == b.settings.form && a.settings.dateForm == b.settings.dateForm &&
          a.settings.sourceOption == b.settings.sourceOption && a.settings.writeGedList == b.settings.writeGedList &&
-         a.logFile == b.logFile && a.quiet == b.quiet && a.modes.utf8 == b.modes.utf8 && a.modes.csv == b.modes.csv &&
-         a.modes.strictDates == b.modes.strictDates && a.output == b.output && a.inputs == b.inputs;
+         a.logFile == b.logFile && a.quiet == b.quiet && a.settings.modes.utf8 == b.settings.modes.utf8 && a.settings.modes.csv == b.settings.modes.csv &&
+         a.settings.modes.strictDates == b.settings.modes.strictDates && a.output == b.output && a.inputs == b.inputs;
 }
 
 }  // namespace
@@ -70,10 +70,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (options.help || options.version) return 0;
   const auto& s = options.settings;
-  if (s.dateForm < 0 || s.dateForm > 2 || options.output.empty() || options.inputs.empty()) KW_BROKEN();
-  if (options.modes.csv && s.form != input::OutputForm::kCommaDelimited) KW_BROKEN();
-  if (options.modes.strictDates && s.form != input::OutputForm::kDbf) KW_BROKEN();
-  if (options.output == "-" && s.form == input::OutputForm::kDbf) KW_BROKEN();
+  if (options.output.empty() || options.inputs.empty()) KW_BROKEN();
+  if (options.settings.modes.csv && s.form != text::OutputForm::kCommaDelimited) KW_BROKEN();
+  if (options.settings.modes.strictDates && s.form != text::OutputForm::kDbf) KW_BROKEN();
+  if (options.output == "-" && s.form == text::OutputForm::kDbf) KW_BROKEN();
   if (s.writeGedList != !options.logFile.empty()) KW_BROKEN();
   batch::ConvertOptions again;
   try {

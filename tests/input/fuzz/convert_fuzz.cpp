@@ -34,8 +34,8 @@
 
 namespace {
 
-using kw::input::OutputForm;
-using kw::input::SourceOption;
+using kw::text::OutputForm;
+using kw::text::SourceOption;
 
 std::string& ScratchFolder() {
   static std::string folder;
@@ -49,12 +49,12 @@ void WriteInput(const std::string& path, const std::uint8_t* data, std::size_t s
 }
 
 // The length of one formatted text line, its line end included.
-std::uint64_t AsciiLineLength(int dateForm, bool source) {
+std::uint64_t AsciiLineLength(kw::text::DateForm dateForm, bool source) {
   const std::uint64_t base[] = {250, 247, 244};
-  return base[dateForm] + (source ? 50 : 0) + 2;
+  return base[kw::text::NumberOf(dateForm)] + (source ? 50 : 0) + 2;
 }
 
-void ConvertOnce(const kw::input::ConversionSettings& settings) {
+void ConvertOnce(const kw::text::ConversionSettings& settings) {
   const std::string& dir = ScratchFolder();
   kw::platform::HostFileSystem files;
   kw::input::SilentDisplay display;
@@ -113,9 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // change with the input's length, so that each form meets them all.
   const OutputForm forms[] = {OutputForm::kFormattedText, OutputForm::kCommaDelimited, OutputForm::kDbf};
   for (int f = 0; f < 3; ++f) {
-    kw::input::ConversionSettings settings;
+    kw::text::ConversionSettings settings;
     settings.form = forms[f];
-    settings.dateForm = static_cast<std::int16_t>((size + static_cast<std::size_t>(f)) % 3);
+    settings.dateForm = *kw::text::DateFormNumbered(static_cast<int>((size + static_cast<std::size_t>(f)) % 3));
     settings.sourceOption = (size / 3) % 2 == 0 ? SourceOption::kExcluded : SourceOption::kIncluded;
     settings.writeGedList = f == 0;
     ConvertOnce(settings);

@@ -59,7 +59,7 @@ Read ReadReport(std::size_t window) {
   kw::platform::HostFileSystem files;
   SilentDisplay display;
   EntryTable entries;
-  ConversionSettings settings;
+  kw::text::ConversionSettings settings;
   ConversionContext context{files, display, entries, settings};
   context.inputWindow = window;
   Read read;

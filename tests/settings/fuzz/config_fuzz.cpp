@@ -24,13 +24,11 @@ namespace {
 
 using namespace kw;
 
-struct Settings {
-  std::int16_t dateForm = 0;
-  input::SourceOption source = input::SourceOption::kExcluded;
-  screen::MonitorType monitor = screen::MonitorType::kColour;
-  settings::ConfigSettings View() { return {dateForm, source, monitor}; }
-  bool operator==(const Settings&) const = default;
-};
+// The settings the record keeps, compared as a whole.
+bool Same(const settings::Settings& a, const settings::Settings& b) {
+  return a.conversion.dateForm == b.conversion.dateForm && a.conversion.sourceOption == b.conversion.sourceOption &&
+         a.monitorType == b.monitorType;
+}
 
 }  // namespace
 
@@ -50,14 +48,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   keyboard.Type("xxxx");  // the key after "Old:" and "New:"
   const settings::ProgramFile program{dos, {}};
 
-  Settings loaded;
-  settings::LoadConfig(program, ui, loaded.View());
-  if (loaded.dateForm < 0 || loaded.dateForm > 2) KW_BROKEN();
+  settings::Settings loaded;
+  settings::LoadConfig(program, ui, loaded);
   const std::string after = test::ReadWholeFile(path);
   const bool hadRecord = size >= 64 && before.compare(size - 64 + 13, 6, "CONFIG") == 0;
   if (hadRecord) {
     if (after != before) KW_BROKEN();
-  } else if (after != before + settings::DefaultConfigRecord() || !(loaded == Settings{})) {
+  } else if (after != before + settings::DefaultConfigRecord() || !Same(loaded, settings::Settings{})) {
     KW_BROKEN();
   }
   // Nothing else is left in the folder.
@@ -65,21 +62,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& e : std::filesystem::directory_iterator(folder)) entries += e.exists() ? 1 : 0;
   if (entries != 1) KW_BROKEN();
 
-  Settings chosen;
-  chosen.dateForm = static_cast<std::int16_t>(choice % 3);
-  chosen.source = (choice & 4) != 0 ? input::SourceOption::kIncluded : input::SourceOption::kExcluded;
-  chosen.monitor = (choice & 8) != 0 ? screen::MonitorType::kMonochrome : screen::MonitorType::kColour;
+  settings::Settings chosen;
+  chosen.conversion.dateForm = *text::DateFormNumbered(choice % 3);
+  chosen.conversion.sourceOption = (choice & 4) != 0 ? text::SourceOption::kIncluded : text::SourceOption::kExcluded;
+  chosen.monitorType = (choice & 8) != 0 ? screen::MonitorType::kMonochrome : screen::MonitorType::kColour;
   std::int16_t result = 0;
-  settings::SaveConfig(program, chosen.View(), result);
+  settings::SaveConfig(program, chosen, result);
   if (result != 1) KW_BROKEN();
   // The record's first 34 bytes are the settings' text; nothing else changed.
   std::string expected = after;
   expected.replace(after.size() - 64, 34,
-                   settings::ConfigRecordText(chosen.dateForm, input::StoredValue(chosen.source),
-                                              static_cast<std::int16_t>(chosen.monitor)));
+                   settings::ConfigRecordText(chosen));
   if (test::ReadWholeFile(path) != expected) KW_BROKEN();
-  Settings reloaded;
-  settings::LoadConfig(program, ui, reloaded.View());
-  if (!(reloaded == chosen)) KW_BROKEN();
+  settings::Settings reloaded;
+  settings::LoadConfig(program, ui, reloaded);
+  if (!Same(reloaded, chosen)) KW_BROKEN();
   return 0;
 }
