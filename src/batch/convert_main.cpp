@@ -1,63 +1,90 @@
-// Copyright (c) 2026 The KINWEFT developers
-// SPDX-License-Identifier: MIT
-
 // kinweft-convert: the batch converter's program entry. Reads the command
-// line, runs one conversion, and makes sure that an interrupted run leaves no
-// temporary output file behind.
+// line, runs one conversion, and makes sure that a run ended by a signal
+// leaves no temporary output file behind and no progress line on the
+// terminal.
 #include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstring>
+#include <cerrno>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "batch/batch_run.h"
 #include "batch/options.h"
+#include "platform/error.h"
+#include "platform/replacing_file.h"
 #include "platform/system.h"
 
 namespace {
 
-// The signal handler's view of the run: the only state a handler may use is
+// The signal handlers' view of the run: the only state a handler may use is
 // static, set before the signals can need it.
-char gTempPath[4096];
-volatile sig_atomic_t gHaveTemp = 0;
 volatile sig_atomic_t gProgressShown = 0;
+struct sigaction gPreviousCrash[NSIG];
+
+void ClearProgressLine() {
+  if (!gProgressShown) return;
+  const char clear[] = "\r\033[K";
+  const ssize_t ignored = ::write(2, clear, sizeof clear - 1);
+  (void)ignored;
+}
 
 extern "C" void OnTerminatingSignal(int sig) {
-  if (gHaveTemp) ::unlink(gTempPath);
-  if (gProgressShown) {
-    const char clear[] = "\r\033[K";
-    const ssize_t ignored = ::write(2, clear, sizeof clear - 1);
-    (void)ignored;
-  }
+  kw::platform::RemoveTemporaryFilesOnSignal();
+  ClearProgressLine();
   ::signal(sig, SIG_DFL);
   ::raise(sig);
 }
 
-void RememberTemp(const std::string& path) {
-  if (path.empty() || path.size() >= sizeof gTempPath) {
-    gHaveTemp = 0;
-    return;
-  }
-  gHaveTemp = 0;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  std::memcpy(gTempPath, path.c_str(), path.size() + 1);
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  gHaveTemp = 1;
+// A fault of the program's own: the temporary file goes too, then the fault
+// runs again under the handler that was there before (a sanitizer's report,
+// or the default end); a signal that was sent is sent again.
+extern "C" void OnCrashSignal(int sig, siginfo_t* info, void*) {
+  kw::platform::RemoveTemporaryFilesOnSignal();
+  ClearProgressLine();
+  ::sigaction(sig, &gPreviousCrash[sig], nullptr);
+  if (info == nullptr || info->si_code <= 0) ::raise(sig);
 }
 
 void InstallSignalHandlers() {
+  // A write past the file size limit or into a closed pipe fails as any
+  // failed write does, with a message, instead of ending the program.
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
   struct sigaction action {};
   action.sa_handler = OnTerminatingSignal;
   sigemptyset(&action.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int sig : kw::platform::TerminatingSignals()) {
     struct sigaction old {};
     // A signal ignored by whoever started us (nohup, a background job) stays ignored.
     if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
     ::sigaction(sig, &action, nullptr);
   }
+  struct sigaction crash {};
+  crash.sa_sigaction = OnCrashSignal;
+  crash.sa_flags = SA_SIGINFO;
+  sigemptyset(&crash.sa_mask);
+  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
+    ::sigaction(sig, &crash, &gPreviousCrash[sig]);
+}
+
+// Writes --help or --version to standard output; a failed write is a
+// message and exit status 1, as any failed write of a run.
+int PrintToStdout(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t w = ::write(1, text.data(), text.size());
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      const int err = w < 0 ? errno : ENOSPC;
+      std::cerr << kw::batch::kConvertProgram << ": standard output: "
+                << kw::ErrorReason(kw::ErrorCodeFromErrno(err)) << '\n' << std::flush;
+      return 1;
+    }
+    text.remove_prefix(static_cast<std::size_t>(w));
+  }
+  return 0;
 }
 
 }  // namespace
@@ -72,9 +99,10 @@ int main(int argc, char** argv) {
     std::cerr << kConvertProgram << ": " << e.what() << '\n' << ConvertUsage();
     return 2;
   }
+  InstallSignalHandlers();
   if (options.help) {
-    std::cout << ConvertUsage()
-              << "Converts GEDCOM files and 132-column text reports saved from the IGI into one table\n"
+    return PrintToStdout(ConvertUsage() +
+                         "Converts GEDCOM files and 132-column text reports saved from the IGI into one table\n"
                  "of event entries (a file whose first line begins \"0 HEAD\" is read as GEDCOM).\n"
                  "  -f, --format text|comma|dbf  output form: formatted text (default), comma-delimited, DBF\n"
                  "  -d, --date-form 0|1|2        date as day, month, year (0, default), one text field (1),\n"
@@ -83,7 +111,9 @@ int main(int argc, char** argv) {
                  "  -l, --log LOGFILE            write the GEDLIST.LOG listing of the working table to LOGFILE\n"
                  "  -q, --quiet                  no progress bar, no summary and no warnings\n"
                  "  -o, --output OUTPUT          the output file; '-' for standard output (not for dbf)\n"
-                 "      --help, --version\n"
+                 "  -h, --help                   this text\n"
+                 "      --version                the version\n"
+                 "  --                           what follows is input files, even a name beginning with -\n"
                  "Forms for modern readers (the defaults stay as older readers expect them):\n"
                  "      --utf8                   decode each input by its character set (GEDCOM: its\n"
                  "                               1 CHAR line, ANSEL without one; text reports: CP437);\n"
@@ -95,16 +125,10 @@ int main(int argc, char** argv) {
                  "                               left blank in the D field, every record has DATETEXT\n"
                  "                               (the date as -d 1 writes it), the header's year is\n"
                  "                               the full year\n"
-                 "Exit status: 0 done, 1 stopped by an error, 2 usage error.\n";
-    return 0;
+                 "Exit status: 0 done, 1 stopped by an error, 2 usage error.\n");
   }
-  if (options.version) {
-    std::cout << kConvertProgram << ' ' << kConvertVersion << '\n';
-    return 0;
-  }
-  InstallSignalHandlers();
+  if (options.version) return PrintToStdout(std::string(kConvertProgram) + ' ' + kConvertVersion + '\n');
   BatchHooks hooks;
-  hooks.tempFile = RememberTemp;
   hooks.progressShown = [](bool shown) { gProgressShown = shown ? 1 : 0; };
   return RunBatchConversion(options, kw::platform::SystemClock().Today(), BatchStreams{std::cerr, 2}, hooks);
 }

@@ -80,8 +80,10 @@ std::optional<text::OutputForm> OutputFormFromCommandLine(std::string_view name)
 }
 
 std::string ConvertUsage() {
-  return std::string("usage: ") + kConvertProgram +
-         " [-f text|comma|dbf] [-d 0|1|2] [-s] [-l LOGFILE] [-q] -o OUTPUT INPUT...\n";
+  const std::string indent(std::string("usage: ").size() + std::string(kConvertProgram).size(), ' ');
+  return std::string("usage: ") + kConvertProgram + " [-f text|comma|dbf] [-d 0|1|2] [-s] [-l LOGFILE] [-q]\n" +
+         indent + " [--utf8] [--csv] [--strict-dates] -o OUTPUT [--] INPUT...\n" + "       " + kConvertProgram +
+         " -h | --help | --version\n";
 }
 
 ConvertOptions ParseConvertArgs(const std::vector<std::string>& args) {

@@ -29,6 +29,7 @@ int ErrorCodeFromErrno(int err, bool reading) noexcept {
 #endif
       return errcode::kPermissionDenied;
     case EIO:
+    case EPIPE:
     case ENXIO:
     case ENODEV:
       return reading ? errcode::kFileReadError : errcode::kDeviceIoError;

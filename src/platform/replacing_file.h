@@ -2,15 +2,24 @@
 // SPDX-License-Identifier: MIT
 
 #pragma once
-// A file written in full before it replaces the one of its name: the bytes go
-// to a hidden temporary file beside the target, and Commit renames it into
-// place. Until then the target is as it was; a replacement that is discarded,
-// or destroyed without Commit, leaves nothing behind. An existing target
-// keeps its permissions (and its owner, where the program may give it), and
-// a symbolic link is followed (the file it names is replaced, the link
-// stays). Nothing is ever written into the target itself, so a running
+// A file written in full before it replaces the one of its name. The bytes go
+// to a temporary file in the target's folder, and Commit puts it in place in
+// one step (a rename). Until then the target is as it was; a replacement
+// that is discarded, or destroyed without Commit, leaves nothing behind. An
+// existing target keeps its permissions (and its owner, where the program
+// may give it), and a symbolic link is followed (the file it names is
+// replaced, the link stays; a link to a file that is not there yet makes
+// that file). Nothing is ever written into the target itself, so a running
 // program's own executable (which Linux refuses to open for writing) can be
 // rewritten this way.
+//
+// The temporary file has no name where the file system allows it (Linux's
+// O_TMPFILE): it is given one only at Commit, so a process killed by any
+// signal, SIGKILL too, leaves nothing. Elsewhere it is a hidden file
+// ".NAME.kwtmp.XXXXXX" beside the target, which RemoveTemporaryFilesOnSignal
+// removes from a signal handler and which a later replacement of the same
+// target (or RemoveStaleTemporaries at a program's start) removes when the
+// process that made it is gone.
 //
 // Two kinds of target:
 //   - an output (kNewOrExisting): may be new; an existing one must be
@@ -25,14 +34,19 @@
 //   r.Write(record.data(), record.size());
 //   r.Commit();
 //
-// The terminating signals (SIGINT, SIGTERM, SIGHUP) are held while the
-// temporary file comes and goes, and `tempChanged` is told about it in that
-// time: its path once it exists, an empty path once it is gone. A signal
-// handler that removes the file it was last told of therefore never misses
-// one nor removes a renamed one.
+// A symbolic link is followed as the kernel follows one under its
+// protected_symlinks rule: in a folder that everyone may write and whose
+// sticky bit is set (/tmp), only a link of the user's own or of the
+// folder's owner.
+//
+// The signals that end the program are held while a named temporary file
+// comes and goes, and `tempChanged` is told about a named one in that time:
+// its path once it exists, an empty path once it is gone (an unnamed one is
+// never told of).
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "platform/file.h"
@@ -43,13 +57,17 @@ class ReplacingFile {
  public:
   using TempHook = std::function<void(const std::string& tempPath)>;
   enum class TargetKind { kNewOrExisting, kExistingFile };
+  // kNamed: a hidden named temporary file even where an unnamed one could be
+  // made (what a file system without O_TMPFILE gets).
+  enum class Temporary { kUnnamedWherePossible, kNamed };
 
   // Creates the temporary file for `target`. Throws RunError (named after
   // `target`) when the target cannot be written or the temporary file cannot
   // be made; a target that is a directory is code 75, a read-only existing
-  // file 70.
+  // file 70, a link that may not be followed 70.
   explicit ReplacingFile(const std::string& target, TempHook tempChanged = {},
-                         TargetKind kind = TargetKind::kNewOrExisting);
+                         TargetKind kind = TargetKind::kNewOrExisting,
+                         Temporary temporary = Temporary::kUnnamedWherePossible);
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
   ~ReplacingFile();
@@ -58,7 +76,8 @@ class ReplacingFile {
   File& file() { return file_; }
   // The file that is replaced (a symbolic link resolved).
   const std::string& TargetPath() const { return targetPath_; }
-  // The temporary file's path; empty once committed or discarded.
+  // The temporary file's path while it has one (a named temporary file);
+  // empty for an unnamed one and once committed or discarded.
   const std::string& TempPath() const { return tempPath_; }
 
   // The length of the existing file (kExistingFile), as it was when opened.
@@ -69,7 +88,7 @@ class ReplacingFile {
   void Write(const void* data, std::size_t length);
 
   // Closes the temporary file (unless already closed), gives it the target's
-  // permissions and renames it over the target. Throws RunError; the
+  // permissions and puts it in the target's place. Throws RunError; the
   // temporary file is then still there for Discard. Nothing may be written
   // after it.
   void Commit();
@@ -78,9 +97,15 @@ class ReplacingFile {
 
  private:
   void CheckOpen() const;
+  void MakeNamedTemp(const std::string& folder);
+  void LinkIntoPlace();
 
   std::string targetPath_;
-  std::string tempPath_;
+  std::string tempPath_;   // a named temporary file (or the name an unnamed one is linked under at Commit)
+  bool open_ = false;      // made and neither committed nor discarded
+  int tempFd_ = -1;        // the temporary file, holding the lock that marks it as in use
+  bool unnamed_ = false;   // tempFd_ is an O_TMPFILE file
+  int slot_ = -1;          // its place among the files a signal handler removes
   TargetKind kind_;
   std::uint32_t mode_ = 0;  // the permissions (the attributes on Windows) the target keeps
   bool keepOwner_ = false;
@@ -99,6 +124,34 @@ class ReplacingFile {
 void RemoveAsideCopies(const std::string& hostPath);
 #else
 inline void RemoveAsideCopies(const std::string&) {}
+#endif
+
+// TerminatingSignals: the signals a program ends by, and may catch, other
+// than the faults of its own code: a program's handlers for them call
+// RemoveTemporaryFilesOnSignal. SIGPIPE and SIGXFSZ are not among them: the
+// programs ignore them, and a write they would have stopped fails as any
+// other does.
+//
+// RemoveTemporaryFilesOnSignal: removes the named temporary files of the
+// replacements under way. Async-signal-safe: for signal handlers.
+//
+// RemoveStaleTemporaries: removes the temporary files ".NAME.kwtmp.XXXXXX" that an earlier process
+// left beside `target` (a link resolved as a replacement resolves it): only
+// the user's own, and only those no running replacement holds (on Windows,
+// the copies put aside, as RemoveAsideCopies). Never throws.
+#ifdef _WIN32
+inline std::span<const int> TerminatingSignals() { return {}; }
+inline void RemoveTemporaryFilesOnSignal() noexcept {}
+inline void RemoveStaleTemporaries(const std::string& target) noexcept {
+  try {
+    RemoveAsideCopies(target);
+  } catch (...) {
+  }
+}
+#else
+std::span<const int> TerminatingSignals();
+void RemoveTemporaryFilesOnSignal() noexcept;
+void RemoveStaleTemporaries(const std::string& target) noexcept;
 #endif
 
 }  // namespace kw::platform

@@ -6,12 +6,15 @@
 // services, runs it, and leaves the terminal as it found it.
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "platform/dos_fs.h"
+#include "platform/error.h"
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "platform/system.h"
@@ -78,12 +81,18 @@ int Run(const std::string& tail) {
 int main(int argc, char** argv) {
   const std::string tail = CommandTail(argc, argv);
   if (tail == "--help" || tail == "--version") {
+    // A full disk or a closed pipe is said, as any failed write is.
+    std::signal(SIGPIPE, SIG_IGN);
+    errno = 0;
     if (tail == "--help") {
       std::fputs(kUsage, stdout);
     } else {
       std::printf("kinweft %s\n", kVersion);
     }
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    const int err = errno != 0 ? errno : EIO;
+    std::fprintf(stderr, "kinweft: standard output: %s\n", kw::ErrorReason(kw::ErrorCodeFromErrno(err)));
+    return 1;
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     std::fprintf(stderr, "kinweft: needs a terminal: %s is not a tty\n",

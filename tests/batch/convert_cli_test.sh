@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # kinweft-convert end to end: usage errors, failures that must leave no
 # partial output, warnings on stderr, standard output, the log, the progress
-# bar on a terminal, and interruption by SIGINT and SIGTERM.
+# bar on a terminal, interruption by signals (SIGKILL too) that leaves no
+# file behind, and writes stopped by a file size limit or a closed pipe.
 set -uo pipefail
 build=$1
 src=$2
@@ -37,9 +38,21 @@ for args in "" "-o out" "$fixtures/FAMILY.GED" "-f xls -o out x" "-d 3 -o out x"
   # shellcheck disable=SC2086
   run 2 $args
   stderr_has "kinweft-convert: "
-  stderr_has "usage: kinweft-convert [-f text|comma|dbf] [-d 0|1|2] [-s] [-l LOGFILE] [-q] -o OUTPUT INPUT..."
-  [ "$(wc -l <"$work/stderr")" = 2 ] || fail "usage error for '$args' is not two lines"
+  stderr_has "usage: kinweft-convert [-f text|comma|dbf] [-d 0|1|2] [-s] [-l LOGFILE] [-q]"
+  stderr_has "                       [--utf8] [--csv] [--strict-dates] -o OUTPUT [--] INPUT..."
+  stderr_has "       kinweft-convert -h | --help | --version"
+  [ "$(wc -l <"$work/stderr")" = 4 ] || fail "usage error for '$args' is not the problem and the usage"
 done
+# --help and --version into a full disk or a closed pipe: a message, exit 1.
+for word in --help -h --version; do
+  "$exe" "$word" >/dev/full 2>"$work/stderr"
+  status=$?
+  [ "$status" = 1 ] || fail "$word into /dev/full: exit $status"
+  stderr_is "kinweft-convert: standard output: disk full"
+done
+(trap '' PIPE; exec 1> >(exec true); sleep 0.2; "$exe" --help 2>"$work/stderr"; echo $? >"$work/status")
+[ "$(cat "$work/status")" = 1 ] || fail "--help into a closed pipe: exit $(cat "$work/status")"
+stderr_is "kinweft-convert: standard output: device I/O error"
 run 0 --help
 grep -qF "usage: kinweft-convert" "$work/stdout" || fail "--help shows no usage"
 grep -qF "text reports" "$work/stdout" || fail "--help does not say that text reports are read"
@@ -190,36 +203,79 @@ else
   echo "skip: no 'script' to give the converter a terminal"
 fi
 
-# --- interrupted in the middle of a large run: no partial output, the old one kept
+# --- interrupted in the middle of a large run: no partial output, the old one
+# kept, and no temporary file left, whatever the signal (the temporary file
+# has no name until the end). The run is found under way by the size of the
+# unnamed file it writes.
 /usr/bin/python3 "$src/bench/gen_igi_gedcom.py" 150M "$work/big.ged"
-set -m  # background jobs keep SIGINT (a script's background jobs otherwise ignore it)
-# SIGINT with an existing output (kept as it was), SIGTERM without one (none made).
-for sig in INT TERM; do
-  rm -f "$work/big.out"
-  [ "$sig" = INT ] && echo "old" >"$work/big.out"
-  "$exe" -q -o "$work/big.out" "$work/big.ged" 2>"$work/stderr" &
-  pid=$!
-  for _ in $(seq 1 200); do
-    tmp=$(find "$work" -name '.big.out.kwtmp.*' -size +100k | head -1)
-    [ -n "$tmp" ] && break
-    sleep 0.05
+# writing PID: waits until the run has written 100 kB into its temporary file.
+writing() {
+  local fd size
+  for _ in $(seq 1 400); do
+    for fd in /proc/"$1"/fd/*; do
+      case "$(readlink "$fd" 2>/dev/null)" in
+        "$work"/*'(deleted)' | "$work"/.big.out.kwtmp.*)
+          size=$(stat -L -c %s "$fd" 2>/dev/null || echo 0)
+          [ "$size" -gt 100000 ] && return 0 ;;
+      esac
+    done
+    sleep 0.02
   done
-  [ -n "$tmp" ] || fail "SIG$sig: no temporary output appeared"
-  kill -s "$sig" "$pid"
-  wait "$pid"
-  status=$?
-  if [ "$status" -lt 128 ]; then
-    echo "note: the run ended (status $status) before SIG$sig arrived; the file is too small for this machine"
-  else
-    if [ "$sig" = INT ]; then
+  return 1
+}
+set -m  # background jobs keep SIGINT (a script's background jobs otherwise ignore it)
+# With an existing output (kept as it was) and without one (none made).
+for sig in INT TERM HUP QUIT USR1 KILL; do
+  for existing in yes no; do
+    rm -f "$work/big.out"
+    [ "$existing" = yes ] && echo "old" >"$work/big.out"
+    "$exe" -q -o "$work/big.out" "$work/big.ged" 2>"$work/stderr" &
+    pid=$!
+    writing "$pid" || fail "SIG$sig: the run was not seen writing"
+    kill -s "$sig" "$pid"
+    wait "$pid"
+    status=$?
+    if [ "$status" -lt 128 ]; then
+      echo "note: the run ended (status $status) before SIG$sig arrived; the file is too small for this machine"
+    elif [ "$existing" = yes ]; then
       [ "$(cat "$work/big.out")" = old ] || fail "SIG$sig changed the existing output"
     else
       [ ! -e "$work/big.out" ] || fail "SIG$sig left an output file"
     fi
-  fi
-  no_temp_left "$work"
+    no_temp_left "$work"
+  done
 done
 set +m
+
+# --- a file size limit: the write that passes it fails as a full disk does,
+# on one processor (the writes on the program's own thread) and on several,
+# for the output and for the log; the old output stays, nothing is left.
+echo "old" >"$work/big.out"
+for cpus in 0 0,1; do
+  for log in "" "-l $work/limit.log"; do
+    # shellcheck disable=SC2086
+    (ulimit -f 2000; exec taskset -c "$cpus" "$exe" -q $log -o "$work/big.out" "$work/big.ged") 2>"$work/stderr"
+    status=$?
+    [ "$status" = 1 ] || fail "file size limit (CPUs $cpus, '$log'): exit $status"
+    grep -qE '^kinweft-convert: .*: disk full$' "$work/stderr" || fail "file size limit (CPUs $cpus, '$log'): $(cat "$work/stderr")"
+    [ "$(cat "$work/big.out")" = old ] || fail "file size limit changed the existing output"
+    no_temp_left "$work"
+  done
+done
+rm -f "$work/limit.log"
+
+# --- standard output closed before the end (a pipe to a reader that quits):
+# a message and exit 1, not an end by SIGPIPE.
+"$exe" -q -o - "$work/big.ged" 2>"$work/stderr" | head -c 100 >/dev/null
+status=${PIPESTATUS[0]}
+[ "$status" = 1 ] || fail "closed pipe: exit $status"
+stderr_is "kinweft-convert: standard output: device I/O error"
+# A closed pipe on stderr does not stop the conversion.
+"$exe" -o "$work/w.txt" "$fixtures/FAMILY.GED" 2>&1 >/dev/null | true
+status=${PIPESTATUS[0]}
+[ "$status" = 0 ] || fail "closed stderr: exit $status"
+cmp -s "$work/w.txt" "$golden/FAMILY_text_d0.txt" || fail "closed stderr: output differs"
+no_temp_left "$work"
 
 if [ "$failures" != 0 ]; then
   echo "$failures failures"

@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/replacing_file.h"
+
 namespace kw::platform::terminal {
 
 namespace {
@@ -38,11 +40,12 @@ struct SignalState {
 };
 SignalState state;
 
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-struct sigaction previousEnd[std::size(kEndSignals)];
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+struct sigaction previousEnd[NSIG];  // by signal number
 struct sigaction previousCrash[std::size(kCrashSignals)];
 struct sigaction previousWinch;
+struct sigaction previousPipe;
+struct sigaction previousFileSize;
 SCREEN* screen = nullptr;
 
 void WriteAll(int fd, const char* data, std::size_t n) {
@@ -85,12 +88,14 @@ void RestoreFromSignal() {
 }
 
 void OnEndSignal(int sig) {
+  RemoveTemporaryFilesOnSignal();
   RestoreFromSignal();
   signal(sig, SIG_DFL);
   raise(sig);  // delivered when this handler returns: the program ends as by the signal
 }
 
 void OnCrashSignal(int sig, siginfo_t* info, void*) {
+  RemoveTemporaryFilesOnSignal();
   RestoreFromSignal();
   for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
     if (kCrashSignals[i] == sig) sigaction(sig, &previousCrash[i], nullptr);
@@ -118,9 +123,14 @@ void InstallHandlers() {
 
   sa.sa_handler = OnEndSignal;
   sa.sa_flags = 0;
-  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
-    sigaction(kEndSignals[i], &sa, &previousEnd[i]);
-  }
+  for (int sig : TerminatingSignals()) sigaction(sig, &sa, &previousEnd[sig]);
+
+  // A write past the file size limit fails as any failed write does (the
+  // error box says "Disk full") instead of ending the program; so does one
+  // into a closed pipe.
+  sa.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &sa, &previousPipe);
+  sigaction(SIGXFSZ, &sa, &previousFileSize);
 
   struct sigaction crash {};
   sigemptyset(&crash.sa_mask);
@@ -135,9 +145,9 @@ void RemoveHandlers() {
   for (std::size_t i = 0; i < std::size(kCrashSignals); ++i) {
     sigaction(kCrashSignals[i], &previousCrash[i], nullptr);
   }
-  for (std::size_t i = 0; i < std::size(kEndSignals); ++i) {
-    sigaction(kEndSignals[i], &previousEnd[i], nullptr);
-  }
+  for (int sig : TerminatingSignals()) sigaction(sig, &previousEnd[sig], nullptr);
+  sigaction(SIGPIPE, &previousPipe, nullptr);
+  sigaction(SIGXFSZ, &previousFileSize, nullptr);
   sigaction(SIGWINCH, &previousWinch, nullptr);
 }
 

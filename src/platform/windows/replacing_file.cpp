@@ -91,7 +91,7 @@ void RemoveAsideCopies(const std::string& hostPath) {
   if (!hostPath.empty()) RemoveAsides(hostPath);
 }
 
-ReplacingFile::ReplacingFile(const std::string& target, TempHook tempChanged, TargetKind kind)
+ReplacingFile::ReplacingFile(const std::string& target, TempHook tempChanged, TargetKind kind, Temporary)
     : targetPath_(target), kind_(kind), tempChanged_(std::move(tempChanged)) {
   targetPath_ = FullPath(target);
   const std::wstring wideTarget = WidePath(targetPath_);
