@@ -24,10 +24,14 @@ for word in --help --version; do
 done
 [ -z "$(ls -A "$KW_WORK")" ] || kw_fail "files appeared: $(ls -A "$KW_WORK")"
 
-# A full stdout is a failure, not a silent success.
-if [ -w /dev/full ]; then
-  "$KW_BIN" --help >/dev/full 2>/dev/null && kw_fail "--help into a full device reported success"
-fi
+# A full stdout or a closed pipe is a failure, said, not a silent success.
+for word in --help --version; do
+  "$KW_BIN" "$word" >/dev/full 2>"$KW_DIR/err" && kw_fail "$word into a full device reported success"
+  [ "$(cat "$KW_DIR/err")" = "kinweft: standard output: disk full" ] || kw_fail "$word into /dev/full: $(cat "$KW_DIR/err")"
+done
+(trap '' PIPE; exec 1> >(exec true); sleep 0.2; "$KW_BIN" --help 2>"$KW_DIR/err"; echo $? >"$KW_DIR/status")
+[ "$(cat "$KW_DIR/status")" = 1 ] || kw_fail "--help into a closed pipe: status $(cat "$KW_DIR/status")"
+[ "$(cat "$KW_DIR/err")" = "kinweft: standard output: device I/O error" ] || kw_fail "--help into a closed pipe: $(cat "$KW_DIR/err")"
 
 # Anything more than the one word is the command tail, which needs a terminal.
 for tail in '--help /I' '--VERSION' '-h' '--version x'; do
