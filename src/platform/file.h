@@ -33,9 +33,9 @@ class File {
   File() noexcept;
   // Opens a host path. Throws RunError (53, 76, 70, 75, ...) on failure.
   static File Open(const std::string& hostPath, Mode mode);
-  // Takes over an open descriptor (closed with the file); `path` names the
+  // Takes over an open descriptor or handle (closed with the file); `path` names the
   // file in messages.
-  static File Adopt(int fd, std::string path, Mode mode) { return File(fd, std::move(path), mode); }
+  static File Adopt(host::Handle fd, std::string path, Mode mode) { return File(fd, std::move(path), mode); }
   File(File&& other) noexcept;
   File& operator=(File&& other) noexcept;
   File(const File&) = delete;
