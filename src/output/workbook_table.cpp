@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/error.h"
 
@@ -19,7 +20,7 @@ constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 }  // namespace
 
 WorkbookTable::WorkbookTable(const std::string& path, const std::string& shownName, std::vector<TableColumn> columns,
-                             std::int64_t sheetRows)
+                             const platform::Date& created, std::int64_t sheetRows)
     : shownName_(shownName), columns_(std::move(columns)), sheetRows_(sheetRows < 2 ? 2 : sheetRows) {
   // The sheets are put together in temporary files in TMPDIR (else /tmp),
   // each removed from its folder as soon as it is made.
@@ -33,6 +34,13 @@ WorkbookTable::WorkbookTable(const std::string& path, const std::string& shownNa
     if (errno != 0) ThrowErrno(errno, shownName_);
     throw RunError(errcode::kOutOfMemory, shownName_ + ": " + ErrorReason(errcode::kOutOfMemory));
   }
+  std::tm day{};
+  day.tm_year = created.year - 1900;
+  day.tm_mon = created.month - 1;
+  day.tm_mday = created.day;
+  lxw_doc_properties properties{};
+  properties.created = ::timegm(&day);
+  workbook_set_properties(workbook_, &properties);
   header_ = workbook_add_format(workbook_);
   if (header_ != nullptr) format_set_bold(header_);
   BeginSheet();

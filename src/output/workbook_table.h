@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "output/table_columns.h"
+#include "platform/clock.h"
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -30,9 +31,12 @@ class WorkbookTable {
 
   // Starts a workbook written to `path` at Close (`shownName` names it in
   // errors); the first sheet is "Entries", the next "Entries 2" and so on.
-  // `sheetRows` is kSheetRows except in tests. Throws RunError.
+  // The workbook says it was made at the start of `created` (the run's
+  // date, never read from a clock here), so that one day's runs of the same
+  // inputs give the same bytes. `sheetRows` is kSheetRows except in tests.
+  // Throws RunError.
   WorkbookTable(const std::string& path, const std::string& shownName, std::vector<TableColumn> columns,
-                std::int64_t sheetRows = kSheetRows);
+                const platform::Date& created, std::int64_t sheetRows = kSheetRows);
   WorkbookTable(const WorkbookTable&) = delete;
   WorkbookTable& operator=(const WorkbookTable&) = delete;
   ~WorkbookTable();

@@ -28,6 +28,8 @@ namespace {
 const std::vector<TableColumn> kColumns = {
     {"NAME", ColumnKind::kText, 15}, {"YEAR", ColumnKind::kInteger, 4}, {"DATE", ColumnKind::kIsoDate, 10}};
 
+const platform::Date kCreated{5, 1, 1850 + 150};
+
 // Rows of three values: a name with an accent, a NUL and a quote; digits in
 // a text column stay text; a year that is not digits stays text.
 const std::vector<std::vector<std::string_view>> kRows = {
@@ -146,6 +148,7 @@ std::string ReadWorkbook(const std::string& path) {
   const std::string script = R"(
 import sys, openpyxl
 book = openpyxl.load_workbook(sys.argv[1])
+print(book.properties.created)
 for sheet in book.worksheets:
     widths = [sheet.column_dimensions[c].width for c in "ABC"]
     print(sheet.title, sheet.freeze_panes, sheet.auto_filter.ref, widths)
@@ -170,7 +173,7 @@ TEST(WorkbookTable, SheetsOfNamesFrozenFilteredAndTypedCells) {
   const std::string path = (dir.path() / "t.xlsx").string();
   {
     // Three rows a sheet: the names and two rows of values.
-    WorkbookTable book(path, "t.xlsx", kColumns, 3);
+    WorkbookTable book(path, "t.xlsx", kColumns, kCreated, 3);
     for (const auto& row : kRows) book.AddRow(row.data());
     EXPECT_EQ(book.Sheets(), 3);
     EXPECT_EQ(book.Rows(), 5);
@@ -179,6 +182,7 @@ TEST(WorkbookTable, SheetsOfNamesFrozenFilteredAndTypedCells) {
   const std::string names = "s'NAME'|s'YEAR'|s'DATE'\n";
   const std::string widths = "[16.7109375, 7.7109375, 11.7109375]\n";  // with the padding libxlsxwriter adds
   EXPECT_EQ(ReadWorkbook(path),
+            "2000-01-05 00:00:00\n"
             "Entries A2 A1:C3 " + widths + names +
                 "s'M\xC3\xBCller'|n1850|s'1850-01-05'\n"
                 "s'0042'|-|-\n"
@@ -189,11 +193,26 @@ TEST(WorkbookTable, SheetsOfNamesFrozenFilteredAndTypedCells) {
                 "s'Five'|n1905|-\n");
 }
 
+TEST(WorkbookTable, TheSameRowsOnTheSameDayGiveTheSameBytes) {
+  test::TempDirectory dir;
+  std::string bytes[2];
+  for (std::string& b : bytes) {
+    const std::string path = (dir.path() / "t.xlsx").string();
+    WorkbookTable book(path, "t.xlsx", kColumns, kCreated);
+    for (const auto& row : kRows) book.AddRow(row.data());
+    book.Close();
+    b = test::ReadWholeFile(path);
+    ::sleep(1);  // a second apart: no clock time of its own in the file
+  }
+  EXPECT_FALSE(bytes[0].empty());
+  EXPECT_TRUE(bytes[0] == bytes[1]);
+}
+
 TEST(WorkbookTable, AbandonedIsNotWritten) {
   test::TempDirectory dir;
   const std::string path = (dir.path() / "t.xlsx").string();
   {
-    WorkbookTable book(path, "t.xlsx", kColumns);
+    WorkbookTable book(path, "t.xlsx", kColumns, kCreated);
     book.AddRow(kRows[0].data());
   }
   EXPECT_FALSE(std::filesystem::exists(path));
@@ -202,7 +221,7 @@ TEST(WorkbookTable, AbandonedIsNotWritten) {
 TEST(WorkbookTable, AnUnwritableFileIsARunError) {
   test::TempDirectory dir;
   const std::string path = (dir.path() / "no" / "t.xlsx").string();
-  WorkbookTable book(path, "t.xlsx", kColumns);
+  WorkbookTable book(path, "t.xlsx", kColumns, kCreated);
   book.AddRow(kRows[0].data());
   try {
     book.Close();
