@@ -67,7 +67,7 @@ struct ConversionContext {
   std::string gedListName = "GEDLIST.LOG";  // where the listing goes
   // How much of an input file the line reader holds at once (at least
   // three 150-byte blocks). Tests make it small, so that short inputs cross
-  // many windows and are read on the line feed's thread; it changes no line.
+  // many windows; it changes no line.
   std::size_t inputWindow = kDefaultInputWindow;
 };
 

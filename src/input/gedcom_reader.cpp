@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <string>
 #include <system_error>
 
@@ -17,7 +16,6 @@
 #include <emmintrin.h>
 #endif
 
-#include "input/line_feed.h"
 #include "input/link_entries.h"
 #include "text/fields.h"
 #include "text/template.h"
@@ -221,6 +219,31 @@ std::string_view EventCode(std::string_view tag) { return EventCodeOf(TagCode(ta
 
 namespace {
 
+// Whether a source names the IGI: "IGI" in its letters turned to capitals.
+bool HoldsIgi(std::string_view value) {
+  for (std::size_t i = 0; i + 3 <= value.size(); ++i) {
+    if (text::ToUpperAscii(value[i]) == 'I' && text::ToUpperAscii(value[i + 1]) == 'G' &&
+        text::ToUpperAscii(value[i + 2]) == 'I')
+      return true;
+  }
+  return false;
+}
+
+// Whether a level-0 line's value, its trailing spaces removed, is "INDI".
+// (The value ends a line from the line reader: 32 bytes past its end may be
+// read.)
+inline bool IsIndividual(std::string_view value) {
+  if (value.size() < 4) return false;
+  std::uint32_t word;
+  std::memcpy(&word, value.data(), 4);
+  constexpr std::uint32_t kIndi = 'I' | 'N' << 8 | 'D' << 16 | 'I' << 24;
+  return word == kIndi && text::TrimRight(value).size() == 4;
+}
+
+}  // namespace
+
+namespace {
+
 constexpr std::string_view kListHeader1 =
     "Ref    Type  Family   Ind   Reln.  Output   FirstName     Surname     Date              Place";
 constexpr std::string_view kListHeader2 =
@@ -242,25 +265,21 @@ class GedcomReader {
   GedcomReader(ConversionContext& context, LineInput& input, EntrySink& sink)
       : context_(context), table_(context.entries), input_(input), sink_(sink) {}
 
-  void Run();
+  [[gnu::always_inline]] inline void Run();
 
  private:
-  EntryRecord& Current() { return *currentRecord_; }
   EntryRecord& SlotOrBeforeFirst(int k) { return k == 0 ? beforeFirst_ : table_.Slot(k); }
 
-  // Every line from `nextLine` (ReadTaggedLine's form) to the end of the
-  // input; false when the file is rejected by the source check (the rest
-  // is not read).
-  template <typename NextLine>
-  bool ReadLines(NextLine&& nextLine);
-  // Returns false when the file is rejected by the source check.
-  // `tagEnd`: the first space at or after the line's third character, or
-  // its size. The handling of every line is built into the loop over the
-  // lines; what comes once an individual or less is called.
-  [[gnu::always_inline]] bool HandleLine(std::string_view line, std::size_t tagEnd);
-  [[gnu::noinline]] void StartIndividual(std::string_view xref);
-  [[gnu::always_inline]] bool HandleLevel1(std::string_view tag, std::uint64_t code, std::string_view value);
-  [[gnu::noinline]] void SetRelation(std::string_view tag, std::string_view value);
+  // Every line from the cursor to the end of the input, with the listing
+  // written before each line while the newest individual is in the last
+  // slot (kListing); false when the file is rejected by the source check
+  // (the rest is not read). The handling of every line is built into the
+  // loop over the lines; what comes once an individual or less is called.
+  template <bool kListing>
+  [[gnu::always_inline]] inline bool ReadLines(LineCursor& cursor);
+  [[gnu::always_inline]] inline void StartIndividual(std::string_view xref);
+  [[gnu::always_inline]] inline void SetRelation(std::string_view tag, std::string_view value, std::int64_t lineNo);
+  [[gnu::noinline]] void WarnNotHeld(double r, std::int64_t lineNo);
   void WriteListing();
   void CloseFiles();
 
@@ -280,7 +299,7 @@ class GedcomReader {
   std::string listLine_;
 };
 
-void GedcomReader::Run() {
+inline void GedcomReader::Run() {
   table_.BlankAll();
   beforeFirst_.Blank();
   if (context_.settings.writeGedList) {
@@ -293,16 +312,10 @@ void GedcomReader::Run() {
     gedList_.Write(listLine_);
   }
 
-  // A file of more than a few windows is read on a thread of its own while
-  // this one works on its lines.
-  std::optional<LineFeed> feed;
-  if (input_.bytesLeft > static_cast<std::int64_t>(4 * input_.readBuffer.WindowSize()) && LineFeed::Worthwhile())
-    feed.emplace(input_);
-  const bool read = feed && feed->Started()
-                        ? ReadLines([&feed](bool& endOfInput) { return feed->Next(endOfInput); })
-                        : ReadLines([this](bool& endOfInput) { return ReadTaggedLine(input_, endOfInput); });
-  // The input is this thread's again.
-  feed.reset();
+  // The lines are read with the input's place held in the loop's locals.
+  LineCursor cursor(input_);
+  const bool read = context_.settings.writeGedList ? ReadLines<true>(cursor) : ReadLines<false>(cursor);
+  cursor.Store();
   if (!read) {
     sink_.ShowCount();
     context_.display.RejectSource(lineNo_);
@@ -319,63 +332,99 @@ void GedcomReader::Run() {
   }
 }
 
-template <typename NextLine>
-bool GedcomReader::ReadLines(NextLine&& nextLine) {
-  // The listing is written before every line read while the newest
-  // individual is in the last slot.
-  const int listingSlot = context_.settings.writeGedList ? EntryTable::kSlots : -1;
-  bool endOfInput = false;
-  while (!endOfInput) {
-    if (current_ == listingSlot) WriteListing();
-    const TaggedLine line = nextLine(endOfInput);
-    ++lineNo_;
-    if (!HandleLine(line.text, line.tagEnd)) [[unlikely]] return false;
-  }
-  return true;
-}
-
 void GedcomReader::CloseFiles() {
   if (input_.file.IsOpen()) input_.file.Close();
   if (gedList_.IsOpen()) gedList_.Close();
 }
 
-inline bool GedcomReader::HandleLine(std::string_view line, std::size_t tagEnd) {
-  // The level: its one digit (a first character that is none counts as 0).
-  const char level = line.empty() ? '0' : line[0];
-  // The level and one separator are skipped; the tag runs to the first space.
-  std::string_view tag;
-  std::string_view value;
-  if (line.size() > 2) {
-    tag = std::string_view(line.data() + 2, tagEnd - 2);
-    // Its trailing spaces are left on: no use made of a value depends on
-    // them but the record type's, which goes without them.
-    if (tagEnd < line.size()) value = std::string_view(line.data() + tagEnd + 1, line.size() - tagEnd - 1);
-  }
-  // A line from ReadTaggedLine may be read 32 bytes past its end.
-  const std::uint64_t code = TagCodeOfLineText(tag);
-
-  switch (level) {
-    case '1':
-      return HandleLevel1(tag, code, value);
-    case '2':
+template <bool kListing>
+inline bool GedcomReader::ReadLines(LineCursor& cursor) {
+  std::int64_t lineNo = lineNo_;
+  bool endOfInput = false;
+  while (!endOfInput) {
+    if constexpr (kListing) {
+      if (current_ == EntryTable::kSlots) WriteListing();
+    }
+    const TaggedLine tagged = cursor.Next(endOfInput);
+    ++lineNo;
+    const char* const line = tagged.text.data();
+    const std::size_t size = tagged.text.size();
+    const std::size_t tagEnd = tagged.tagEnd;
+    // The level: its one digit (a first character that is none counts as 0).
+    const char level = size > 0 ? line[0] : '0';
+    // The level and one separator are skipped; the tag runs to the first
+    // space, the value from after it to the end of the line (its trailing
+    // spaces are left on: no use made of a value depends on them but the
+    // record type's, which goes without them).
+    std::string_view tag;
+    std::string_view value;
+    if (size > 2) {
+      tag = std::string_view(line + 2, tagEnd - 2);
+      if (tagEnd < size) value = std::string_view(line + tagEnd + 1, size - tagEnd - 1);
+    }
+    // A line from the line reader may be read 32 bytes past its end.
+    const std::uint64_t code = TagCodeOfLineText(tag);
+    if (level == '1') {
+      EntryRecord& slot = *currentRecord_;
+      switch (code) {
+        case TagCode("NAME"): {
+          std::string_view given;
+          std::string_view surname;
+          SplitNameOfLine(value, given, surname);
+          slot.firstName.AssignFromLine(given);
+          slot.surname.AssignFromLine(surname);
+          break;
+        }
+        case TagCode("SEX"):
+          slot.sex.AssignFromLine(value);
+          break;
+        case TagCode("FAMS"):
+        case TagCode("FAMC"):
+          slot.familyNo = CrossReferenceWhole(value);
+          break;
+        case TagCode("HUSB"):
+        case TagCode("WIFE"):
+        case TagCode("CHIL"):
+          SetRelation(tag, value, lineNo);
+          break;
+        case TagCode("NOTE"):
+          slot.source.AssignFromLine(value);
+          break;
+        case TagCode("SOUR"):
+          if (!HoldsIgi(value)) [[unlikely]] {
+            lineNo_ = lineNo;
+            return false;
+          }
+          break;
+        default:
+          if (const std::string_view event = EventCodeOf(code); !event.empty()) {
+            inEvent_ = true;
+            slot.eventType = event;
+            slot.outputMark = kOutputDue;
+          } else {
+            inEvent_ = false;
+          }
+          break;
+      }
+    } else if (level == '2') {
       if (inEvent_) {
         if (code == TagCode("DATE")) {
-          Current().date = value;
+          currentRecord_->date.AssignFromLine(value);
         } else if (code == TagCode("PLAC")) {
-          Current().place = value;
+          currentRecord_->place.AssignFromLine(value);
         }
       }
-      return true;
-    default:
+    } else if (level == '0' || static_cast<unsigned char>(level - '0') > 9) {
       // Level 0 (or no digit): a cross-reference and a record type. Levels
       // 3 to 9 say nothing.
-      if ((level == '0' || static_cast<unsigned char>(level - '0') > 9) && text::TrimRight(value) == "INDI")
-        StartIndividual(tag);
-      return true;
+      if (IsIndividual(value)) StartIndividual(tag);
+    }
   }
+  lineNo_ = lineNo;
+  return true;
 }
 
-void GedcomReader::StartIndividual(std::string_view xref) {
+inline void GedcomReader::StartIndividual(std::string_view xref) {
   current_ = EntryTable::NextSlot(current_);
   EntryRecord& slot = table_.Slot(current_);
   currentRecord_ = &slot;
@@ -388,54 +437,13 @@ void GedcomReader::StartIndividual(std::string_view xref) {
   }
 }
 
-inline bool GedcomReader::HandleLevel1(std::string_view tag, std::uint64_t code, std::string_view value) {
-  EntryRecord& slot = Current();
-  switch (code) {
-    case TagCode("NAME"): {
-      std::string_view given;
-      std::string_view surname;
-      SplitNameOfLine(value, given, surname);
-      slot.firstName = given;
-      slot.surname = surname;
-      return true;
-    }
-    case TagCode("SEX"):
-      slot.sex = value;
-      return true;
-    case TagCode("FAMS"):
-    case TagCode("FAMC"):
-      slot.familyNo = CrossReferenceWhole(value);
-      return true;
-    case TagCode("HUSB"):
-    case TagCode("WIFE"):
-    case TagCode("CHIL"):
-      SetRelation(tag, value);
-      return true;
-    case TagCode("NOTE"):
-      slot.source = value;
-      return true;
-    case TagCode("SOUR"):
-      return text::ToUpper(value).find("IGI") != std::string::npos;
-    default:
-      if (const std::string_view event = EventCodeOf(code); !event.empty()) {
-        inEvent_ = true;
-        slot.eventType = event;
-        slot.outputMark = kOutputDue;
-      } else {
-        inEvent_ = false;
-      }
-      return true;
-  }
-}
-
-
-void GedcomReader::SetRelation(std::string_view tag, std::string_view value) {
+inline void GedcomReader::SetRelation(std::string_view tag, std::string_view value, std::int64_t lineNo) {
   // Looked for backwards from the newest individual, the newest probed first
   // and again as the 21st probe.
   const double r = CrossReferenceWhole(value);
   int k = current_;
   int probes = 1;
-  if (k == 0) {
+  if (k == 0) [[unlikely]] {
     while (SlotOrBeforeFirst(k).individualNo != r && probes <= 21) {
       k = EntryTable::PreviousSlot(k);
       ++probes;
@@ -447,12 +455,16 @@ void GedcomReader::SetRelation(std::string_view tag, std::string_view value) {
       ++probes;
     }
   }
-  if (probes > 21) {
-    sink_.ShowCount();
-    context_.display.WarnSingleReference(r, lineNo_);
+  if (probes > 21) [[unlikely]] {
+    WarnNotHeld(r, lineNo);
     return;
   }
-  SlotOrBeforeFirst(k).relation = tag;
+  SlotOrBeforeFirst(k).relation.AssignFromLine(tag);
+}
+
+void GedcomReader::WarnNotHeld(double r, std::int64_t lineNo) {
+  sink_.ShowCount();
+  context_.display.WarnSingleReference(r, lineNo);
 }
 
 void GedcomReader::WriteListing() {
@@ -472,7 +484,12 @@ void GedcomReader::WriteListing() {
 
 }  // namespace
 
-void ReadGedcomFile(ConversionContext& context, LineInput& input, EntrySink& sink) {
+// The reader's loop (all of it is built into this function) is compiled
+// twice, for the processors of the last ten years (AVX2, BMI2: shorter
+// vector code and bit scans without tests) and for any x86-64, and the one
+// that runs is chosen when the program starts.
+[[gnu::target_clones("arch=x86-64-v3", "default")]] void ReadGedcomFile(ConversionContext& context, LineInput& input,
+                                                                      EntrySink& sink) {
   GedcomReader reader(context, input, sink);
   reader.Run();
 }

@@ -23,21 +23,10 @@ std::size_t ReadBuffer::Provide(platform::File& file, std::size_t n, std::int64_
     if (window_ - end_ < least) {
       // The bytes still needed go to the front of the window; they are few
       // (fewer than 3 blocks wait, fewer than one block lies ahead).
-      std::unique_ptr<char[]> old;
-      if (pool_ != nullptr) {
-        // The lines given out lie in this window: the bytes still needed
-        // go to a fresh one, and this one is handed on with them.
-        std::unique_ptr<char[]> fresh = pool_->Take();
-        std::memcpy(fresh.get(), data_ + begin_, end_ - begin_);
-        old = std::exchange(storage_, std::move(fresh));
-        data_ = storage_.get();
-      } else {
-        std::memmove(data_, data_ + begin_, end_ - begin_);
-      }
+      std::memmove(data_, data_ + begin_, end_ - begin_);
       blockEnd_ -= begin_;
       end_ -= begin_;
       begin_ = 0;
-      if (old) pool_->HandOn(std::move(old));
     }
     // As much of the file as the window takes, but never past the length it
     // had when it was opened.
@@ -61,13 +50,10 @@ void StartInput(LineInput& input, platform::File file, std::size_t window) {
   }
   buffer.data_ = buffer.storage_.get();
   buffer.Clear();
-  buffer.pool_ = nullptr;
   input.lastChunkRead = false;
   input.bytesLeft = static_cast<std::int64_t>(file.Length());
   input.file = std::move(file);
 }
-
-void UseWindowPool(LineInput& input, WindowPool* pool) { input.readBuffer.pool_ = pool; }
 
 void ReadNextBlock(LineInput& input) {
   if (input.lastChunkRead) return;
@@ -98,6 +84,17 @@ void ReadNextBlock(LineInput& input) {
     }
   }
   if (input.lastChunkRead) input.file.Close();
+}
+
+LineCursor::Taken LineCursor::NextSlowly(LineInput& input, const Place& at) {
+  ReadBuffer& b = input.readBuffer;
+  b.begin_ = at.begin;
+  b.blockEnd_ = at.blockEnd;
+  b.quietBelow_ = at.quietBelow;
+  input.bytesLeft = at.bytesLeft;
+  bool ends = false;
+  const TaggedLine line = ReadTaggedLine(input, ends);
+  return {line, Place::Of(input), ends};
 }
 
 }  // namespace kw::input

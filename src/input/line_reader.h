@@ -27,19 +27,6 @@ inline constexpr std::size_t kBlockSize = 150;
 struct LineInput;
 struct TaggedLine;
 
-// Windows for a line reader whose lines are used on another thread (the
-// line feed): when the waiting bytes must move to the front of the window,
-// they go to the front of a fresh one instead, and the old window, which the
-// lines given out so far lie in, is handed on.
-class WindowPool {
- public:
-  virtual ~WindowPool() = default;
-  // A window of the reader's size with its slack; may wait for one.
-  virtual std::unique_ptr<char[]> Take() = 0;
-  // The old window, with the lines read from it.
-  virtual void HandOn(std::unique_ptr<char[]> window) = 0;
-};
-
 namespace detail {
 inline void TakeBlock(LineInput& input);
 inline std::string_view ReadTakenLine(LineInput& input, bool& endOfInput);
@@ -84,11 +71,11 @@ class ReadBuffer {
 
  private:
   friend void StartInput(LineInput& input, platform::File file, std::size_t window);
-  friend void UseWindowPool(LineInput& input, WindowPool* pool);
   friend void ReadNextBlock(LineInput& input);
   friend void detail::TakeBlock(LineInput& input);
   friend std::string_view detail::ReadTakenLine(LineInput& input, bool& endOfInput);
   friend TaggedLine ReadTaggedLine(LineInput& input, bool& endOfInput);
+  friend class LineCursor;
 
   // Makes the window hold at least n bytes after the waiting ones, when the
   // file (of which `unread` bytes are not in the window yet) has them.
@@ -105,7 +92,6 @@ class ReadBuffer {
   // A line read takes no block while begin_ is below this: the block rules
   // worked out once per block taken, not once per line.
   std::size_t quietBelow_ = 0;
-  WindowPool* pool_ = nullptr;  // where fresh windows come from, if anywhere
 };
 
 // The state of the one input file being read.
@@ -122,9 +108,6 @@ struct LineInput {
 // file's length. `window` is how much of the file is held at once (at least
 // kCapacity; tests use small ones); it changes no line.
 void StartInput(LineInput& input, platform::File file, std::size_t window = ReadBuffer::kWindow);
-
-// From now on the reader's windows come from `pool` (none: it keeps its own).
-void UseWindowPool(LineInput& input, WindowPool* pool);
 
 // Reads the next block when fewer than 150 bytes are waiting, and the final
 // block of the file (then closed) whatever is waiting. Nothing once the final
@@ -335,6 +318,119 @@ inline TaggedLine ReadTaggedLine(LineInput& input, bool& endOfInput) {
     }
   }
   return {line, tagEnd};
+}
+
+// ReadTaggedLine over a whole file, its place kept by the caller: a loop over
+// every line of a file holds the place in its own locals (no load and store
+// of the input's state per line, and no store into a line's text can be
+// taken for one). The lines, tag ends, blocks taken, bytes read and the end
+// of input are those of ReadTaggedLine called line after line. Nothing else
+// reads the input while a cursor is in use; Store() hands the place back.
+class LineCursor {
+ public:
+  explicit LineCursor(LineInput& input) : input_(&input) { Load(Place::Of(input)); }
+  LineCursor(const LineCursor&) = delete;
+  LineCursor& operator=(const LineCursor&) = delete;
+
+  // The next line, as ReadTaggedLine(input, endOfInput) gives it.
+  inline TaggedLine Next(bool& endOfInput);
+  // Puts the place back into the input.
+  void Store() {
+    input_->readBuffer.begin_ = begin_;
+    input_->readBuffer.blockEnd_ = blockEnd_;
+    input_->readBuffer.quietBelow_ = quietBelow_;
+    input_->bytesLeft = bytesLeft_;
+  }
+
+ private:
+  // The input's state as the cursor holds it, handed by value to and from
+  // the part out of line, so that the cursor's own fields never leave the
+  // caller's registers.
+  struct Place {
+    const char* data;
+    std::size_t begin, blockEnd, quietBelow, end;
+    std::int64_t bytesLeft;
+    static Place Of(const LineInput& input) {
+      const ReadBuffer& b = input.readBuffer;
+      return {b.data_, b.begin_, b.blockEnd_, b.quietBelow_, b.end_, input.bytesLeft};
+    }
+  };
+  struct Taken {
+    TaggedLine line;
+    Place place;
+    bool ends;
+  };
+  // The lines that come with the file read, a window moved, a long line or
+  // the end of input: ReadTaggedLine itself.
+  [[gnu::noinline]] static Taken NextSlowly(LineInput& input, const Place& at);
+  Place Here() const { return {data_, begin_, blockEnd_, quietBelow_, end_, bytesLeft_}; }
+  void Load(const Place& p) {
+    data_ = p.data;
+    begin_ = p.begin;
+    blockEnd_ = p.blockEnd;
+    quietBelow_ = p.quietBelow;
+    end_ = p.end;
+    bytesLeft_ = p.bytesLeft;
+  }
+
+  LineInput* input_;
+  const char* data_;
+  std::size_t begin_;
+  std::size_t blockEnd_;
+  std::size_t quietBelow_;
+  std::size_t end_;  // of the bytes in the window
+  std::int64_t bytesLeft_;
+};
+
+inline TaggedLine LineCursor::Next(bool& endOfInput) {
+#if defined(__SSE2__)
+  // The usual block: fewer than 150 bytes wait, 150 more are in the window,
+  // and 150 or more of the file are left after them (TakeBlock's first
+  // case, and the next one to be taken at 150 waiting again).
+  if (begin_ >= quietBelow_ && blockEnd_ - begin_ < kBlockSize && bytesLeft_ >= static_cast<std::int64_t>(2 * kBlockSize) &&
+      end_ - blockEnd_ >= kBlockSize) {
+    blockEnd_ += kBlockSize;
+    bytesLeft_ -= static_cast<std::int64_t>(kBlockSize);
+    quietBelow_ = blockEnd_ - (kBlockSize - 1);
+  }
+  // No block to take: the line is found as ReadTaggedLine finds it, in the
+  // 32 bytes from the first waiting one.
+  if (begin_ < quietBelow_) [[likely]] {
+    const char* const at = data_ + begin_;
+    const std::size_t waiting = blockEnd_ - begin_;
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i sp = _mm_set1_epi8(' ');
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
+    const std::uint32_t ends =
+        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(a, lf), _mm_cmpeq_epi8(a, cr)))) |
+        (static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, lf), _mm_cmpeq_epi8(b, cr))))
+         << 16);
+    const std::uint32_t spaces = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, sp))) |
+                                 (static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, sp))) << 16);
+    // Line ends left at the front (the second of a pair) go; then the line
+    // runs to the next line end, which must lie within the waiting bytes.
+    // (Each count below is of a number with a bit set, the sentinel beyond
+    // the 32 bytes where there may be none: the plain bit scan, no test.)
+    const unsigned lead = static_cast<unsigned>(__builtin_ctzll(~std::uint64_t{ends}));
+    const std::uint64_t after = std::uint64_t{ends} >> lead;  // its bit 0 is clear
+    const auto p = static_cast<std::size_t>(__builtin_ctzll(after | (std::uint64_t{1} << 32)));
+    const std::size_t limit = waiting < 32 ? waiting : 32;
+    if (lead + p < limit) {
+      // The tag ends at the first space or line end from the line's third
+      // character on, or with the line.
+      const std::uint64_t stops = ((std::uint64_t{spaces} >> lead) | after) & ~std::uint64_t{3};
+      const auto t = static_cast<std::size_t>(__builtin_ctzll(stops | (std::uint64_t{1} << 40)));
+      begin_ += lead + p + 1;
+      return {std::string_view(at + lead, p), t < p ? t : p};
+    }
+  }
+#endif
+  const Taken taken = NextSlowly(*input_, Here());
+  Load(taken.place);
+  if (taken.ends) endOfInput = true;
+  return taken.line;
 }
 
 }  // namespace kw::input

@@ -5,10 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -19,95 +18,92 @@
 
 namespace kw::platform {
 
-// The thread of WriteBehind: it writes the handed-over buffers in turn and
-// keeps the error of a failed write until it is asked for (what was handed
-// over after a failed write is dropped, so the file holds what came before
-// it). Three buffers besides the file's own: when the system's writing
-// slows for a moment, the work that makes the output goes on into the next
-// one instead of waiting, and the two threads meet less often.
+// The thread of WriteBehind: it writes the buffer handed over while the
+// file's owner fills the other one, and keeps the error of a failed write
+// until it is asked for (what is handed over after a failed write is
+// dropped, so the file holds what came before it). Two buffers of
+// kBehindBufferSize: each hand-over is two megabytes of output, so that the
+// two threads meet once per two megabytes (a wake-up and a sleep), not once
+// per few kilobytes. The thread is started with the first hand-over: a
+// shorter output is written by its own thread, with nothing to gain.
 struct File::Behind {
-  static constexpr std::size_t kSpares = 3;
+  explicit Behind(host::Handle handle) : fd(handle) {}
 
-  explicit Behind(host::Handle handle) : fd(handle) {
-    for (auto& buffer : spare) buffer.reset(new unsigned char[kBufferSize]);
-    spares = kSpares;
-  }
-
+  // The writing thread: waits for a buffer, writes it, and gives it back.
   void Run() {
-    std::unique_lock lock(mutex);
     for (;;) {
-      changed.wait(lock, [this] { return queued > 0 || stop; });
-      if (queued == 0) return;
-      std::unique_ptr<unsigned char[]> buffer = std::move(queue[first]);
-      const std::size_t n = length[first];
-      first = (first + 1) % kSpares;
-      --queued;
-      const bool failed = error != 0;
-      lock.unlock();
+      int s = state.load(std::memory_order_acquire);
+      while (s == kFree) {
+        state.wait(kFree, std::memory_order_acquire);
+        s = state.load(std::memory_order_acquire);
+      }
+      if (s == kStop) return;
       std::size_t done = 0;
-      const int err = failed ? 0 : host::WriteAll(fd, buffer.get(), n, done);
-      lock.lock();
-      if (err != 0 && error == 0) error = err;
-      spare[spares++] = std::move(buffer);
-      --pending;
-      changed.notify_all();
+      const int err = error != 0 ? 0 : host::WriteAll(fd, spare.get(), length, done);
+      if (err != 0) error = err;
+      state.store(kFree, std::memory_order_release);
+      state.notify_one();
     }
   }
 
-  // Waits until every buffer handed over is written; returns the system error of
-  // a write that failed since the last call, or 0.
+  // Waits until the buffer handed over last is written (a short spin first:
+  // the wait is mostly for a write near its end).
+  void WaitFree() {
+    for (int i = 0; i < 2000 && state.load(std::memory_order_acquire) != kFree; ++i) Pause();
+    for (int s = state.load(std::memory_order_acquire); s != kFree; s = state.load(std::memory_order_acquire))
+      state.wait(s, std::memory_order_acquire);
+  }
+
+  // Waits until every buffer handed over is written; returns the system
+  // error of a write that failed since the last call, or 0.
   int Wait() {
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [this] { return pending == 0; });
+    if (thread.joinable()) WaitFree();
     return std::exchange(error, 0);
   }
 
-  // Takes the first n bytes of `full` to write; `full` gets an empty buffer
-  // (waiting for one while all are being written). Returns the errno of a
-  // write that failed since the last call, or 0: then nothing is taken.
-  int Hand(std::unique_ptr<unsigned char[]>& full, std::size_t n) {
-    {
-      std::unique_lock lock(mutex);
-      changed.wait(lock, [this] { return spares > 0 || error != 0; });
-      if (error != 0) {
-        changed.wait(lock, [this] { return pending == 0; });
-        return std::exchange(error, 0);
-      }
-      const std::size_t last = (first + queued) % kSpares;
-      queue[last] = std::move(full);
-      length[last] = n;
-      full = std::move(spare[--spares]);
-      ++queued;
-      ++pending;
+  // Takes the first n bytes of `full` to write; `full` gets the other
+  // buffer, once written. Returns the system error of a write that failed
+  // since the last call, or 0: then nothing is taken. Throws
+  // std::system_error when the thread cannot be started.
+  int Hand(std::unique_ptr<unsigned char[]>& full, std::size_t n, std::size_t bufferSize) {
+    if (!thread.joinable()) {
+      spare.reset(new unsigned char[bufferSize]);
+      thread = StartQuietThread([this] { Run(); });
+    } else {
+      WaitFree();
+      if (error != 0) return std::exchange(error, 0);
     }
-    changed.notify_all();
+    std::swap(full, spare);
+    length = n;
+    state.store(kFull, std::memory_order_release);
+    state.notify_one();
     return 0;
   }
 
   // Ends the thread once what it was given is written.
   void Stop() {
-    {
-      std::lock_guard lock(mutex);
-      stop = true;
-    }
-    changed.notify_all();
-    if (thread.joinable()) thread.join();
+    if (!thread.joinable()) return;
+    WaitFree();
+    state.store(kStop, std::memory_order_release);
+    state.notify_one();
+    thread.join();
   }
 
+  static void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+
+  static constexpr int kFree = 0;  // nothing to write: spare is free
+  static constexpr int kFull = 1;  // spare holds `length` bytes to write
+  static constexpr int kStop = 2;
+
   const host::Handle fd;
-  // Buffers handed over and not yet taken to be written, in order from
-  // queue[first]: at most kSpares, since the file keeps one.
-  std::array<std::unique_ptr<unsigned char[]>, kSpares> queue;
-  std::array<std::size_t, kSpares> length{};
-  std::size_t first = 0;
-  std::size_t queued = 0;
-  std::size_t pending = 0;  // handed over and not yet written (queued or being written)
-  std::array<std::unique_ptr<unsigned char[]>, kSpares> spare;  // emptied buffers, spare[0, spares)
-  std::size_t spares = 0;
-  bool stop = false;
-  int error = 0;
-  std::mutex mutex;
-  std::condition_variable changed;
+  std::unique_ptr<unsigned char[]> spare;  // the buffer the file does not fill
+  std::size_t length = 0;
+  int error = 0;  // written by the thread while kFull, read by the file while kFree
+  std::atomic<int> state{kFree};
   std::thread thread;
 };
 
@@ -143,6 +139,7 @@ File& File::operator=(File&& other) noexcept {
     readEnd_ = std::exchange(other.readEnd_, 0);
     writeLen_ = std::exchange(other.writeLen_, 0);
     bufferSize_ = std::exchange(other.bufferSize_, kBufferSize);
+    bufferSizeChosen_ = std::exchange(other.bufferSizeChosen_, false);
     filePos_ = std::exchange(other.filePos_, 0);
     spill_ = std::move(other.spill_);
     spilled_ = std::exchange(other.spilled_, false);
@@ -168,13 +165,15 @@ void File::WriteBehind() {
   if (behind_ || !writable_) return;
   if (!host::IsRegularFile(fd_)) return;
   if (!SeveralProcessors()) return;
-  auto behind = std::make_unique<Behind>(fd_);
-  try {
-    behind->thread = StartQuietThread([b = behind.get()] { b->Run(); });
-  } catch (const std::system_error&) {
-    behind.reset();
+  // The buffer grows to the size a hand-over takes, what waits in it kept
+  // (a smaller size chosen for tests stays as it is).
+  if (!bufferSizeChosen_) {
+    std::unique_ptr<unsigned char[]> larger(new unsigned char[kBehindBufferSize]);
+    std::memcpy(larger.get(), buffer_.get(), writeLen_);
+    buffer_ = std::move(larger);
+    bufferSize_ = kBehindBufferSize;
   }
-  behind_ = std::move(behind);
+  behind_ = std::make_unique<Behind>(fd_);
 }
 
 void File::StopBehind() noexcept {
@@ -188,7 +187,16 @@ void File::FlushFullBuffer() {
     FlushWrites();
     return;
   }
-  if (const int err = behind_->Hand(buffer_, writeLen_); err != 0) {
+  int err = 0;
+  try {
+    err = behind_->Hand(buffer_, writeLen_, bufferSize_);
+  } catch (const std::system_error&) {
+    // No thread to be had: the file is written as it goes from now on.
+    behind_.reset();
+    FlushWrites();
+    return;
+  }
+  if (err != 0) {
     writeLen_ = 0;
     host::ThrowSystemError(err, path_);
   }
@@ -292,6 +300,7 @@ void File::UseBufferSize(std::size_t n) {
   // What waits beyond the new size goes out first.
   if (writeLen_ >= n) FlushWrites();
   bufferSize_ = n;
+  bufferSizeChosen_ = true;
 }
 
 void File::Seek(std::uint64_t position) {

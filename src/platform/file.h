@@ -20,6 +20,9 @@ class File {
  public:
   // Bytes held in memory between the program and the descriptor.
   static constexpr std::size_t kBufferSize = 64 * 1024;
+  // The buffer of a file written behind (WriteBehind), and so the size of
+  // each hand-over to its thread.
+  static constexpr std::size_t kBehindBufferSize = 2 * 1024 * 1024;
   // Reads of at least this many bytes (beyond what the buffer holds) go
   // straight to the caller's memory.
   static constexpr std::size_t kDirectRead = 16 * 1024;
@@ -86,12 +89,14 @@ class File {
   // without throwing.
   void Close();
 
-  // From now on a full write buffer of a regular file is handed to a thread
-  // of the file's own, which writes it while the caller fills the next one
-  // (up to three wait their turn): for a long output written from start to
-  // end, so that the system's copying of it runs beside the work that makes
-  // it. The bytes and their order are the same. A write that fails there
-  // throws from a later call that hands over a buffer, or from Flush, Seek,
+  // From now on the write buffer of a regular file is kBehindBufferSize
+  // bytes, and each full one is handed to a thread of the file's own, which
+  // writes it while the caller fills the other: for a long output written
+  // from start to end, so that the system's copying of it runs beside the
+  // work that makes it. The thread starts with the first full buffer (a
+  // shorter output is written as before, at its end). The bytes and their
+  // order are the same. A write that fails there throws from a later call
+  // that hands over a buffer, or from Flush, Seek,
   // Length, Read or Close, whichever comes first; the file then holds what
   // was written before the failed write. Other files, a program held to one
   // processor, or no thread to be had: writes stay as they were.
@@ -120,6 +125,7 @@ class File {
   std::size_t readEnd_ = 0;   // end of valid read-ahead bytes
   std::size_t writeLen_ = 0;  // bytes waiting to be written
   std::size_t bufferSize_ = kBufferSize;  // how much of buffer_ is filled before it is written
+  bool bufferSizeChosen_ = false;         // set by UseBufferSize
   std::uint64_t filePos_ = 0; // position of the descriptor
   std::vector<unsigned char> spill_;  // BeginWrite's room when the buffer is short of it
   bool spilled_ = false;              // the room given out is in spill_

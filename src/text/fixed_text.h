@@ -10,6 +10,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace kw::text {
 
 // Copies n bytes (most fields are short: their bytes are moved in two
@@ -57,16 +61,20 @@ inline void CopyShort(char* to, const char* from, std::size_t n) {
 // the trimmed value costs nothing.
 template <std::size_t N>
 class FixedText {
-  static_assert(N > 0 && N < 256);
+  static_assert(N > 0 && N < 128);
 
  public:
   static constexpr std::size_t kWidth = N;
 
-  FixedText() { Blank(); }
-  explicit FixedText(std::string_view value) { Assign(value); }
+  FixedText() {
+    std::memset(chars_, ' ', kRoom);
+    trimmed_ = 0;
+  }
+  explicit FixedText(std::string_view value) : FixedText() { Assign(value); }
 
   void Blank() {
-    std::memset(chars_, ' ', N);
+    // Beyond the value the field holds spaces already.
+    std::memset(chars_, ' ', trimmed_);
     trimmed_ = 0;
   }
   // The value cut to N characters or padded with spaces.
@@ -75,8 +83,43 @@ class FixedText {
     CopyShort(chars_, value.data(), n);
     // Beyond the old value the field holds spaces already.
     if (trimmed_ > n) std::memset(chars_ + n, ' ', trimmed_ - n);
-    while (n > 0 && value[n - 1] == ' ') --n;
-    trimmed_ = static_cast<std::uint8_t>(n);
+    SetTrimmed(value, n);
+  }
+  // Assign for a value of which the 32 bytes after its end may be read (a
+  // value at the end of a line from the line reader): it is moved sixteen
+  // bytes at a time, each piece with spaces in place of the bytes beyond
+  // the value, without a test per length.
+  void AssignFromLine(std::string_view value) {
+    const std::size_t n = value.size() < N ? value.size() : N;
+    if constexpr (N <= 8) {
+      // One word: the value's bytes (8 may be read), spaces beyond them.
+      std::uint64_t word = 0x2020202020202020ull;
+      if (n > 0) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, value.data(), 8);
+        const std::uint64_t kept = n >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * n)) - 1;
+        word = (bytes & kept) | (word & ~kept);
+      }
+      std::memcpy(chars_, &word, N);
+      SetTrimmed(value, n);
+      return;
+    }
+#if defined(__SSE2__)
+    const __m128i spaces = _mm_set1_epi8(' ');
+    const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    std::size_t i = 0;
+    for (; i < n; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data() + i));
+      const __m128i kept = _mm_cmplt_epi8(places, _mm_set1_epi8(static_cast<char>(n - i)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(chars_ + i),
+                       _mm_or_si128(_mm_and_si128(kept, v), _mm_andnot_si128(kept, spaces)));
+    }
+    // Beyond the old value the field holds spaces already.
+    for (; i < trimmed_; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(chars_ + i), spaces);
+    SetTrimmed(value, n);
+#else
+    Assign(value);
+#endif
   }
   FixedText& operator=(std::string_view value) {
     Assign(value);
@@ -99,7 +142,17 @@ class FixedText {
   }
 
  private:
-  char chars_[N];
+  // The room the characters take: whole pieces of sixteen (for a field
+  // longer than a word), so that a piece may be stored at any of them.
+  // Every byte past the value is a space.
+  static constexpr std::size_t kRoom = N <= 8 ? N : (N + 15) / 16 * 16;
+
+  void SetTrimmed(std::string_view value, std::size_t n) {
+    while (n > 0 && value[n - 1] == ' ') --n;
+    trimmed_ = static_cast<std::uint8_t>(n);
+  }
+
+  char chars_[kRoom];
   // Characters up to the last that is not a space; all after it are spaces.
   std::uint8_t trimmed_ = 0;
 };

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# kinweft-convert on inputs large enough to start its threads (a GEDCOM file
-# of more than 128 KiB is read on a thread of its own, and the output is
-# written behind on another): in every form and mode the output, and the
-# listing of -l, are byte for byte those of the same run held to one
-# processor, and the run ends with status 0 (in a ThreadSanitizer build a
+# kinweft-convert on inputs large enough to start its thread (the output is
+# written behind on a thread of its own once it has filled its first 2 MiB
+# buffer, so these outputs cross several): in every form and mode the
+# output, and the listing of -l, are byte for byte those of the same run
+# held to one processor, and the run ends with status 0 (in a ThreadSanitizer build a
 # race report ends it with another).
 set -uo pipefail
 build=$1
@@ -19,8 +19,8 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # The first processor this test may use, for the runs held to one.
 one=$(taskset -pc $$ | sed 's/.*: *//; s/[,-].*//')
 
-python3 "$src/bench/gen_igi_gedcom.py" 1M "$work/IGI.GED" || fail "gen_igi_gedcom.py"
-python3 "$src/bench/gen_mixed_gedcom.py" 700K "$work/MIXED.GED" --eol cr || fail "gen_mixed_gedcom.py"
+python3 "$src/bench/gen_igi_gedcom.py" 6M "$work/IGI.GED" || fail "gen_igi_gedcom.py"
+python3 "$src/bench/gen_mixed_gedcom.py" 5M "$work/MIXED.GED" --eol cr || fail "gen_mixed_gedcom.py"
 
 forms=(
   "-f text"

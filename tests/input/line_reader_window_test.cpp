@@ -83,10 +83,15 @@ std::string RandomFile(unsigned seed, std::size_t size, bool spaces = false) {
   return bytes;
 }
 
+// How the lines are read: ReadLine, ReadTaggedLine (whose tag end is the
+// first space from the line's third character on), or the cursor of the
+// GEDCOM reader's loop (the same as ReadTaggedLine), its place handed back
+// to the input after every line so that the bytes left can be compared.
+enum class Way { kLine, kTagged, kCursor };
+
 // Reads `bytes` with a window of `window` bytes, line by line beside the
-// model: with ReadLine, or with ReadTaggedLine, whose tag end is the first
-// space from the line's third character on.
-void ExpectBlockRules(const std::string& bytes, std::size_t window, bool tagged = false) {
+// model.
+void ExpectBlockRules(const std::string& bytes, std::size_t window, Way way = Way::kLine) {
   ScratchDir dir;
   dir.Write("IN.GED", bytes);
   LineInput input;
@@ -95,16 +100,18 @@ void ExpectBlockRules(const std::string& bytes, std::size_t window, bool tagged 
   bool endOfInput = false;
   bool modelEnd = false;
   std::size_t lines = 0;
+  LineCursor cursor(input);
   while (!modelEnd) {
     const std::string expected = model.ReadLine(modelEnd);
     std::string_view line;
-    if (tagged) {
-      const TaggedLine t = ReadTaggedLine(input, endOfInput);
+    if (way == Way::kLine) {
+      line = ReadLine(input, endOfInput);
+    } else {
+      const TaggedLine t = way == Way::kTagged ? ReadTaggedLine(input, endOfInput) : cursor.Next(endOfInput);
+      if (way == Way::kCursor) cursor.Store();
       line = t.text;
       const std::size_t space = line.size() > 2 ? line.find(' ', 2) : std::string_view::npos;
       ASSERT_EQ(t.tagEnd, space == std::string_view::npos ? line.size() : space) << "line " << lines;
-    } else {
-      line = ReadLine(input, endOfInput);
     }
     ASSERT_EQ(line, expected) << "line " << lines;
     ASSERT_EQ(endOfInput, modelEnd) << "line " << lines;
@@ -118,7 +125,8 @@ TEST(ReadLineWindowTest, ManyWindowsFollowTheBlockRules) {
   for (unsigned seed = 1; seed <= 3; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     ExpectBlockRules(RandomFile(seed, 5 * ReadBuffer::kWindow + 777), ReadBuffer::kWindow);
-    ExpectBlockRules(RandomFile(seed, 5 * ReadBuffer::kWindow + 777, true), ReadBuffer::kWindow, true);
+    ExpectBlockRules(RandomFile(seed, 5 * ReadBuffer::kWindow + 777, true), ReadBuffer::kWindow, Way::kTagged);
+    ExpectBlockRules(RandomFile(seed, 5 * ReadBuffer::kWindow + 777, true), ReadBuffer::kWindow, Way::kCursor);
   }
 }
 
@@ -129,7 +137,8 @@ TEST(ReadLineWindowTest, EveryWindowPhase) {
   for (std::size_t window = ReadBuffer::kCapacity; window <= ReadBuffer::kCapacity + kBlockSize; ++window) {
     SCOPED_TRACE("window " + std::to_string(window));
     ExpectBlockRules(RandomFile(static_cast<unsigned>(window), 8000), window);
-    ExpectBlockRules(RandomFile(static_cast<unsigned>(window), 8000, true), window, true);
+    ExpectBlockRules(RandomFile(static_cast<unsigned>(window), 8000, true), window, Way::kTagged);
+    ExpectBlockRules(RandomFile(static_cast<unsigned>(window), 8000, true), window, Way::kCursor);
   }
 }
 

@@ -1,10 +1,10 @@
 // Copyright (c) 2026 The KINWEFT developers
 // SPDX-License-Identifier: MIT
 
-// A conversion read on the line feed's thread and written behind on the
-// output's gives the bytes of the same conversion done in turn on one
-// processor: with windows and buffers small enough for short inputs to
-// cross hundreds of them, and with the sizes a run uses.
+// A conversion written behind on the output's thread gives the bytes of the
+// same conversion done in turn on one processor: with windows and buffers
+// small enough for short inputs to cross hundreds of them, and with the
+// sizes a run uses.
 #include <gtest/gtest.h>
 
 #include <cstdint>

@@ -3,9 +3,9 @@
 
 #pragma once
 // Holds the calling thread to one processor for a scope: the program's
-// helper threads (the line feed, the write-behind output) then do not
-// start, and all of the work is done in turn on this thread, as on a
-// machine of one processor.
+// helper thread (the write-behind output) then does not start, and all of
+// the work is done in turn on this thread, as on a machine of one
+// processor.
 #include <sched.h>
 
 namespace kw::test {

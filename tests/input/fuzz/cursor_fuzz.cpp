@@ -1,12 +1,13 @@
 // Copyright (c) 2026 The KINWEFT developers
 // SPDX-License-Identifier: MIT
 
-// Arbitrary bytes read as a GEDCOM file's lines on the line feed's thread,
-// with a window of the input's choosing small enough for a short input to
-// cross many, and the lines written out through a file written behind on a
-// thread of its own, with a buffer as small: the lines, their tags, the end
-// of input, the bytes read the display is told and the bytes written must
-// be those of the same reading and writing done in turn on one thread.
+// Arbitrary bytes read as a GEDCOM file's lines with the cursor the GEDCOM
+// reader's loop uses, with a window of the input's choosing small enough
+// for a short input to cross many, and the lines written out through a file
+// written behind on a thread of its own, with a buffer as small: the lines,
+// their tags, the end of input, the bytes read the display is told and the
+// bytes written must be those of ReadTaggedLine called line after line, the
+// lines written in turn on one thread.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include "input/conversion.h"
-#include "input/line_feed.h"
 #include "input/line_reader.h"
 #include "platform/file.h"
 #include "support/fuzz_scratch.h"
@@ -41,16 +41,18 @@ struct Reading {
   bool operator==(const Reading&) const = default;
 };
 
-Reading Read(std::size_t window, std::size_t buffer, bool threads) {
+// With `fast`, the cursor and the file written behind; else ReadTaggedLine
+// and the file written in turn.
+Reading Read(std::size_t window, std::size_t buffer, bool fast) {
   const std::string& dir = test::FuzzScratch();
   FetchLog log;
   input::LineInput in;
   in.display = &log;
   input::StartInput(in, platform::File::Open(dir + "IN.GED", platform::File::Mode::kRead), window);
   Reading r;
-  platform::File out = platform::File::Open(dir + (threads ? "OUT1" : "OUT2"), platform::File::Mode::kCreate);
+  platform::File out = platform::File::Open(dir + (fast ? "OUT1" : "OUT2"), platform::File::Mode::kCreate);
   out.UseBufferSize(buffer);
-  if (threads) out.WriteBehind();
+  if (fast) out.WriteBehind();
   bool endOfInput = false;
   r.lines.emplace_back(input::ReadLine(in, endOfInput));
   r.tagEnds.push_back(0);
@@ -62,17 +64,17 @@ Reading Read(std::size_t window, std::size_t buffer, bool threads) {
     out.Write(line.text.data(), line.text.size());
     out.Write("\r\n", 2);
   };
-  if (threads) {
-    input::LineFeed feed(in);
-    if (!feed.Started()) KW_BROKEN();
-    while (!endOfInput) take(feed.Next(endOfInput));
+  if (fast) {
+    input::LineCursor lines(in);
+    while (!endOfInput) take(lines.Next(endOfInput));
+    lines.Store();
   } else {
     while (!endOfInput) take(input::ReadTaggedLine(in, endOfInput));
   }
   out.Close();
   r.ended = endOfInput;
   r.fetched = std::move(log.events);
-  r.written = test::ReadWholeFile(dir + (threads ? "OUT1" : "OUT2"));
+  r.written = test::ReadWholeFile(dir + (fast ? "OUT1" : "OUT2"));
   if (in.display != &log || in.file.IsOpen()) KW_BROKEN();
   return r;
 }
@@ -88,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t window = input::ReadBuffer::kCapacity + windowChoice * 3u;
   const std::size_t buffer = 64 + bufferChoice * 16u;
   const Reading inTurn = Read(window, buffer, false);
-  const Reading threaded = Read(window, buffer, true);
-  if (!(inTurn == threaded)) KW_BROKEN();
+  const Reading fast = Read(window, buffer, true);
+  if (!(inTurn == fast)) KW_BROKEN();
   if (!inTurn.ended) KW_BROKEN();
   return 0;
 }
