@@ -49,10 +49,10 @@ struct Services {
   Clock& clock;
   Memory& memory;
   DosFileSystem& files;  // the DOS view of the host file system
-  // Host path of the running executable, taken at start (main sets it); it
-  // stands for KINWEFT.EXE when the program runs from its own folder. Empty:
-  // not known (tests), and only a file of that name counts.
-  std::string runningProgram = {};
+  // Host path of the user's own settings file, kept when there is no
+  // KINWEFT.EXE in the current directory (main sets it). Empty: none (no
+  // home folder, or tests), and only KINWEFT.EXE counts.
+  std::string userSettings = {};
 };
 
 }  // namespace kw::platform

@@ -3,15 +3,21 @@
 
 #include "platform/system.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <limits>
 #include <sstream>
+
+#include "platform/error.h"
 
 namespace kw::platform {
 
@@ -73,6 +79,35 @@ std::string RunningProgramPath() {
   const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return {};
   return std::string(buf, static_cast<std::size_t>(n));
+}
+
+std::string UserSettingsPathFrom(const char* xdgConfigHome, const char* home) {
+  // A relative XDG_CONFIG_HOME is not valid and counts as unset.
+  if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') return std::string(xdgConfigHome) + "/kinweft/settings";
+  if (home == nullptr || home[0] != '/') return {};
+  std::string folder = home;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return (folder == "/" ? "" : folder) + "/.config/kinweft/settings";
+}
+
+std::string UserSettingsPath() {
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || home[0] == '\0') {
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw != nullptr) home = pw->pw_dir;
+  }
+  return UserSettingsPathFrom(std::getenv("XDG_CONFIG_HOME"), home);
+}
+
+bool IsOthersSymbolicLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && st.st_uid != ::geteuid();
+}
+
+void MakePrivateFoldersFor(const std::string& file) {
+  for (std::size_t slash = file.find('/', 1); slash != std::string::npos; slash = file.find('/', slash + 1)) {
+    const std::string folder = file.substr(0, slash);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) ThrowErrno(errno, folder);
+  }
 }
 
 }  // namespace kw::platform

@@ -29,6 +29,21 @@ class SystemMemory : public Memory {
 // text when it cannot be told.
 std::string RunningProgramPath();
 
+// The per-user file of the settings record: "kinweft/settings" in the XDG
+// configuration folder ($XDG_CONFIG_HOME when it is an absolute path, else
+// ~/.config, the home folder from $HOME or the password file); on Windows
+// in %APPDATA%. Empty when no such folder can be told.
+std::string UserSettingsPath();
+// The same from given figures, for tests (not on Windows).
+std::string UserSettingsPathFrom(const char* xdgConfigHome, const char* home);
+
+// True when `path` is a symbolic link whose owner is not the user who runs
+// the program (never on Windows).
+bool IsOthersSymbolicLink(const std::string& path);
+// Makes the folders above `file` that are not there yet, each one for the
+// user alone. Throws RunError.
+void MakePrivateFoldersFor(const std::string& file);
+
 // The same probe on given figures, for tests: `availableBytes` from the
 // system (negative: unknown), the address-space and data limits (negative:
 // none) and what the process already uses of each.

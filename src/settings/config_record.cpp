@@ -3,12 +3,11 @@
 
 #include "settings/config_record.h"
 
-#include <sys/stat.h>
-
 #include <string_view>
 
 #include "platform/file.h"
 #include "platform/replacing_file.h"
+#include "platform/system.h"
 #include "screen/primitives.h"
 #include "screen/prompts.h"
 #include "text/run_error.h"
@@ -70,18 +69,14 @@ void TakeStoredDigits(Settings& settings, std::string_view digits) {
 // digits, a blank.
 std::string PrintedNumber(std::uint64_t n) { return " " + std::to_string(n) + " "; }
 
-bool SameDirectory(const std::string& a, const std::string& b) {
-  struct stat sa {}, sb {};
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
-}
-
-bool Readable(const std::string& hostPath) {
+// The 34 bytes of the user's settings file's record, or an empty text when
+// the file is not there, cannot be read or holds no record.
+std::string ReadUserRecord(const std::string& hostPath) {
   try {
-    platform::File::Open(hostPath, platform::File::Mode::kRead);
-    return true;
+    std::string text = ReadRecordText(hostPath);
+    return HasSignature(text) ? text : std::string();
   } catch (const RunError&) {
-    return false;
+    return {};
   }
 }
 
@@ -114,13 +109,11 @@ bool FileExists(platform::DosFileSystem& files, const std::string& name) {
 
 std::string LocateProgramFile(const ProgramFile& program) {
   // Found by its spellings: the folder is not read before the title is up.
-  if (std::string host = program.files.FindFileBySpelling(kProgramFileName); !host.empty()) return host;
-  const std::string& own = program.runningProgram;
-  if (own.empty()) return {};
-  const auto slash = own.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : own.substr(0, slash));
-  if (!SameDirectory(folder, program.files.HostCwd()) || !Readable(own)) return {};
-  return own;
+  std::string host = program.files.FindFileBySpelling(kProgramFileName);
+  // A symbolic link of another user's is not written through (the
+  // kernel's protected_symlinks rule, in any folder).
+  if (!host.empty() && platform::IsOthersSymbolicLink(host)) return {};
+  return host;
 }
 
 void AppendDefaultConfig(const std::string& hostPath, screen::Ui& ui) {
@@ -140,7 +133,12 @@ void AppendDefaultConfig(const std::string& hostPath, screen::Ui& ui) {
 
 void LoadConfig(const ProgramFile& program, screen::Ui& ui, Settings& settings) {
   const std::string host = LocateProgramFile(program);
-  if (host.empty()) return;
+  if (host.empty()) {
+    if (program.userSettings.empty()) return;
+    const std::string text = ReadUserRecord(program.userSettings);
+    if (!text.empty()) TakeStoredDigits(settings, std::string_view(text).substr(kDigitsAt, 3));
+    return;
+  }
   std::string text = ReadRecordText(host);
   if (!HasSignature(text)) {
     AppendDefaultConfig(host, ui);
@@ -152,11 +150,19 @@ void LoadConfig(const ProgramFile& program, screen::Ui& ui, Settings& settings) 
 
 void SaveConfig(const ProgramFile& program, const Settings& settings, std::int16_t& result) {
   const std::string host = LocateProgramFile(program);
+  const std::string text = ConfigRecordText(settings);
   if (host.empty()) {
     result = 0;
+    if (program.userSettings.empty()) return;
+    platform::MakePrivateFoldersFor(program.userSettings);
+    platform::ReplacingFile file(program.userSettings);
+    std::string record = text;
+    record.resize(kConfigRecordSize, '\0');
+    file.Write(record.data(), record.size());
+    file.Commit();
+    result = 1;
     return;
   }
-  const std::string text = ConfigRecordText(settings);
   platform::ReplacingFile file(host, {}, platform::ReplacingFile::TargetKind::kExistingFile);
   const std::uint64_t length = file.OriginalLength();
   if (HasSignature(ReadRecordText(file.TargetPath()))) {
@@ -173,6 +179,11 @@ void SaveConfig(const ProgramFile& program, const Settings& settings, std::int16
   }
   file.Commit();
   result = 1;
+}
+
+void RemoveStaleCopies(const ProgramFile& program) {
+  if (const std::string host = LocateProgramFile(program); !host.empty()) platform::RemoveStaleTemporaries(host);
+  if (!program.userSettings.empty()) platform::RemoveStaleTemporaries(program.userSettings);
 }
 
 }  // namespace kw::settings

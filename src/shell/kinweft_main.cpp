@@ -68,7 +68,7 @@ int Run(const std::string& tail) {
   terminal::TerminalKeyboard keyboard(session, screen, presenter);
   terminal::TerminalSpeaker speaker;
 
-  Services services{screen, keyboard, speaker, clock, memory, files, RunningProgramPath()};
+  Services services{screen, keyboard, speaker, clock, memory, files, UserSettingsPath()};
   const int status = kw::shell::RunProgram(services, tail);
   screen.PresentNow();
   screen.SetPresenter(nullptr);

@@ -67,7 +67,7 @@ void ClearForExit(AppState& s) {
 
 }  // namespace
 
-settings::ProgramFile ProgramFileOf(const AppState& s) { return {s.services.files, s.services.runningProgram}; }
+settings::ProgramFile ProgramFileOf(const AppState& s) { return {s.services.files, s.services.userSettings}; }
 
 std::string FileWindowTitle(std::string_view inputSpec) {
   std::string title("Input Spec: ");
@@ -168,6 +168,8 @@ int RunProgram(AppState& s, std::string_view commandTail) {
       [&] { screen::ShowStatusLine(s.ui, "hit any key"); },
       // The title screen is on the terminal while a large folder is read.
       [&] { s.ui.screen.PresentNow(); },
+      // Copies of the settings' file that a run ended during U left.
+      [&] { settings::RemoveStaleCopies(ProgramFileOf(s)); },
       [&] { s.entryTable = std::make_unique<input::EntryTable>(); },
       [&] { ApplyCommandLine(s, commandTail); },
       [&] { ScanInputDirectory(s); },

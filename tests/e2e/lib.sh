@@ -35,6 +35,9 @@ KW_DIR=$(mktemp -d "${TMPDIR:-/tmp}/kw-$KW_TEST.XXXXXX")
 KW_WORK="$KW_DIR/work"   # the program's current folder
 mkdir -p "$KW_WORK"
 KW_FAILED=0
+# The user's settings file of a test's program is its own, never the real
+# user's (~/.config/kinweft/settings).
+export XDG_CONFIG_HOME="$KW_DIR/config"
 # In a sanitized build: curses keeps the terminal record of a failed start
 # (newterm) for good; that is not ours to report.
 printf 'leak:new_prescr\n' >"$KW_DIR/lsan.supp"

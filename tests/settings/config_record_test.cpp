@@ -36,7 +36,7 @@ struct ConfigFixture : ::testing::Test {
   text::DateForm& dateForm = settings.conversion.dateForm;
   text::SourceOption& sourceOption = settings.conversion.sourceOption;
   screen::MonitorType& monitorType = settings.monitorType;
-  ProgramFile Program(std::string running = {}) { return {f.dos, std::move(running)}; }
+  ProgramFile Program(std::string userSettings = {}) { return {f.dos, std::move(userSettings)}; }
   std::string Bytes(const std::string& name) { return test::ReadWholeFile((f.folder.path() / name).string()); }
   std::size_t FilesInFolder() {
     std::size_t n = 0;
@@ -152,39 +152,105 @@ TEST_F(ConfigFixture, SaveOnAFileWithoutARecordAppendsOne) {
   EXPECT_EQ(Bytes("KINWEFT.EXE"), kProgramBytes + RecordWith("146")) << "no byte of the program is overwritten";
 }
 
-TEST_F(ConfigFixture, NoProgramFileInTheCurrentDirectory) {
-  test::TempDirectory elsewhere;
-  const auto other = elsewhere.Write("kinweft", kProgramBytes + RecordWith("257"));
+TEST_F(ConfigFixture, NoProgramFileAndNoUserSettingsFile) {
+  // A copy of the program under another name, as started from its own
+  // folder: it never stands for KINWEFT.EXE.
+  f.folder.Write("kinweft", kProgramBytes + RecordWith("257"));
   f.folder.Write("KINWEFT.COM", kProgramBytes);
   dateForm = D(0), sourceOption = text::SourceOption::kExcluded, monitorType = screen::MonitorType::kColour;
-  // The running program lives in another folder: it does not count.
-  LoadConfig(Program(other.string()), *ui, settings);
+  LoadConfig(Program(), *ui, settings);
   EXPECT_EQ(dateForm, D(0));
   EXPECT_EQ(sourceOption, text::SourceOption::kExcluded);
   EXPECT_EQ(monitorType, screen::MonitorType::kColour);
   std::int16_t result = -1;
   dateForm = D(2);
-  SaveConfig(Program(other.string()), settings, result);
+  SaveConfig(Program(), settings, result);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(test::ReadWholeFile(other.string()), kProgramBytes + RecordWith("257"));
+  EXPECT_EQ(Bytes("kinweft"), kProgramBytes + RecordWith("257"));
   EXPECT_EQ(Bytes("KINWEFT.COM"), kProgramBytes);
-  EXPECT_EQ(FilesInFolder(), 1u);
+  EXPECT_EQ(FilesInFolder(), 2u);
 }
 
-TEST_F(ConfigFixture, TheRunningProgramInTheCurrentDirectoryStandsForIt) {
-  const auto own = f.folder.Write("kinweft", kProgramBytes);
-  f.fake.keyboard.Type("x");
-  LoadConfig(Program(own.string()), *ui, settings);
-  EXPECT_EQ(Bytes("kinweft"), kProgramBytes + DefaultConfigRecord());
-  sourceOption = text::SourceOption::kIncluded;
-  std::int16_t result = 0;
-  SaveConfig(Program(own.string()), settings, result);
+// Without KINWEFT.EXE the record lives in the user's own file: a start
+// reads it when it is there and writes nothing; U makes it, with its
+// folders for the user alone, and replaces it whole.
+TEST_F(ConfigFixture, TheUserSettingsFileStandsInWithoutKinweftExe) {
+  test::TempDirectory home;
+  const std::string file = (home.path() / "config" / "kinweft" / "settings").string();
+  f.folder.Write("kinweft", kProgramBytes);
+  LoadConfig(Program(file), *ui, settings);
+  EXPECT_FALSE(std::filesystem::exists(home.path() / "config")) << "a start makes nothing";
+  EXPECT_EQ(f.fake.keyboard.keysRead, 0);
+
+  dateForm = D(1), monitorType = screen::MonitorType::kMonochrome;
+  std::int16_t result = -1;
+  SaveConfig(Program(file), settings, result);
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(Bytes("kinweft"), kProgramBytes + RecordWith("056"));
-  // A file of the name itself comes first.
-  f.folder.Write("KINWEFT.EXE", kProgramBytes + RecordWith("157"));
-  LoadConfig(Program(own.string()), *ui, settings);
+  EXPECT_EQ(test::ReadWholeFile(file), RecordWith("147"));
+  for (const auto& folder : {home.path() / "config", home.path() / "config" / "kinweft"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+  }
+  EXPECT_EQ(Bytes("kinweft"), kProgramBytes) << "the program copy is not written";
+  EXPECT_EQ(FilesInFolder(), 1u);
+
+  dateForm = D(0), monitorType = screen::MonitorType::kColour;
+  LoadConfig(Program(file), *ui, settings);
   EXPECT_EQ(dateForm, D(1));
+  EXPECT_EQ(monitorType, screen::MonitorType::kMonochrome);
+
+  // A file that holds no record is read as none, and U replaces it whole.
+  home.Write("config/kinweft/settings", "not a record, and longer than one is: " + std::string(100, 'x'));
+  dateForm = D(0);
+  LoadConfig(Program(file), *ui, settings);
+  EXPECT_EQ(dateForm, D(0));
+  sourceOption = text::SourceOption::kIncluded;
+  SaveConfig(Program(file), settings, result);
+  EXPECT_EQ(test::ReadWholeFile(file), RecordWith("057"));
+
+  // KINWEFT.EXE, where there is one, comes first.
+  f.folder.Write("KINWEFT.EXE", kProgramBytes + RecordWith("246"));
+  LoadConfig(Program(file), *ui, settings);
+  EXPECT_EQ(dateForm, D(2));
+  SaveConfig(Program(file), settings, result);
+  EXPECT_EQ(Bytes("KINWEFT.EXE"), kProgramBytes + RecordWith("246"));
+  EXPECT_EQ(test::ReadWholeFile(file), RecordWith("057"));
+}
+
+// A KINWEFT.EXE that is a symbolic link of another user's is not written
+// through: it counts as none, and the user's own file is used.
+TEST_F(ConfigFixture, ALinkOfAnotherUserIsNotWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
+  test::TempDirectory elsewhere, home;
+  const auto target = elsewhere.Write("important", kProgramBytes);
+  const auto link = f.folder.path() / "KINWEFT.EXE";
+  std::filesystem::create_symlink(target, link);
+  ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+  const std::string file = (home.path() / "settings").string();
+  LoadConfig(Program(file), *ui, settings);
+  EXPECT_EQ(f.fake.keyboard.keysRead, 0) << "no record appended, no lengths shown";
+  std::int16_t result = -1;
+  dateForm = D(2);
+  SaveConfig(Program(file), settings, result);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(test::ReadWholeFile(target.string()), kProgramBytes);
+  EXPECT_EQ(test::ReadWholeFile(file), RecordWith("246"));
+  // The user's own link is written through.
+  ASSERT_EQ(::lchown(link.c_str(), 0, 0), 0);
+  SaveConfig(Program(file), settings, result);
+  EXPECT_EQ(test::ReadWholeFile(target.string()), kProgramBytes + RecordWith("246"));
+}
+
+TEST_F(ConfigFixture, StaleCopiesAreRemoved) {
+  test::TempDirectory home;
+  f.folder.Write("KINWEFT.EXE", kProgramBytes + DefaultConfigRecord());
+  f.folder.Write(".KINWEFT.EXE.kwtmp.Ab12Cd", kProgramBytes);
+  home.Write(".settings.kwtmp.Zz09Yy", "half");
+  home.Write("settings", DefaultConfigRecord());
+  RemoveStaleCopies(Program((home.path() / "settings").string()));
+  EXPECT_EQ(FilesInFolder(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(home.path() / ".settings.kwtmp.Zz09Yy"));
 }
 
 TEST_F(ConfigFixture, AReadOnlyProgramFileFailsAndStaysAsItWas) {

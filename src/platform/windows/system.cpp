@@ -6,7 +6,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "platform/host_io.h"
 #include "platform/windows/wide.h"
 
 namespace kw::platform {
@@ -38,6 +40,23 @@ std::string RunningProgramPath() {
     }
     if (path.size() >= 32768) return {};
     path.resize(path.size() * 2);
+  }
+}
+
+std::string UserSettingsPath() {
+  const wchar_t* appData = ::_wgetenv(L"APPDATA");
+  if (appData == nullptr || appData[0] == L'\0') return {};
+  return windows::Narrow(appData) + "\\kinweft\\settings";
+}
+
+bool IsOthersSymbolicLink(const std::string&) { return false; }
+
+void MakePrivateFoldersFor(const std::string& file) {
+  for (std::size_t cut = file.find_first_of("\\/", 3); cut != std::string::npos;
+       cut = file.find_first_of("\\/", cut + 1)) {
+    const std::wstring folder = windows::WidePath(file.substr(0, cut));
+    if (!::CreateDirectoryW(folder.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS)
+      host::ThrowSystemError(static_cast<int>(::GetLastError()), file.substr(0, cut));
   }
 }
 
