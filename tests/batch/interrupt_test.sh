@@ -4,7 +4,11 @@
 # over an older output or none. Each time the folder must hold either the
 # old output, whole and unchanged, or the new one, whole (byte for byte the
 # output of an uninterrupted run), and nothing else but, beside a new
-# Windows-1252 table, its .cpg file.
+# Windows-1252 table, its .cpg file. One thing no program can prevent: a
+# SIGKILL between the two system calls that put a new output in place over
+# an old one (the temporary file linked in under a hidden name, then renamed
+# over the output) leaves that hidden name, the new output whole; the next
+# run on the same output must remove it.
 set -uo pipefail
 build=$1
 src=$2
@@ -24,18 +28,20 @@ forms=(
   "--csv --utf8"
   "-f dbf --utf8 --strict-dates -s"
 )
-signals=(${KW_SIGNALS:-INT})
+signals=(${KW_SIGNALS:-INT KILL})
 kills=${KW_KILLS:-6}   # random moments per form and signal
 stopped=0              # runs the signal ended (the others had finished)
+between=0              # runs killed between the link and the rename
 
 python3 "$src/bench/gen_igi_gedcom.py" 8M "$work/IGI.GED" || fail "gen_igi_gedcom.py"
 printf 'an older output\r\n' >"$work/old"
 printf '1252\r\n' >"$work/cpg"
 
-# check DIR WHAT: the folder holds the old output or the new one, and
-# nothing else but the new one's .cpg.
+# check DIR WHAT SIG: the folder holds the old output or the new one, and
+# nothing else but the new one's .cpg (and, after SIGKILL, the new one under
+# its hidden name as well).
 check() {
-  local dir=$1 what=$2 f
+  local dir=$1 what=$2 sig=$3 f
   for f in "$dir"/* "$dir"/.[!.]* "$dir"/..?*; do
     [ -e "$f" ] || continue
     case "${f##*/}" in
@@ -46,6 +52,12 @@ check() {
       OUT.CPG)
         cmp -s "$f" "$work/cpg" || fail "$what: OUT.CPG is not whole"
         cmp -s "$dir/OUT.DBF" "$work/ref/OUT.DBF" || fail "$what: OUT.CPG beside an old table" ;;
+      .OUT.DBF.kwtmp.??????)
+        if [ "$sig" = KILL ] && cmp -s "$f" "$work/ref/OUT.DBF" && cmp -s "$dir/OUT.DBF" "$work/old"; then
+          between=$((between + 1))
+          return 2
+        fi
+        fail "$what: ${f##*/} left in the folder" ;;
       *) fail "$what: ${f##*/} left in the folder" ;;
     esac
   done
@@ -82,12 +94,18 @@ for form in "${forms[@]}"; do
         $((128 + $(kill -l "$sig")))) stopped=$((stopped + 1)) ;;
         *) fail "$what: exit status $status" ;;
       esac
-      check "$dir" "$what"
+      check "$dir" "$what" "$sig"
+      if [ $? = 2 ]; then
+        # The next run on the output takes the hidden name away.
+        # shellcheck disable=SC2086
+        "$exe" -q $form -o "$dir/OUT.DBF" "$work/IGI.GED" || fail "$what: the next run failed"
+        check "$dir" "$what, then a whole run" -
+      fi
     done
   done
 done
 runs=$((${#forms[@]} * ${#signals[@]} * kills))
-echo "$stopped of $runs runs ended by the signal"
+echo "$stopped of $runs runs ended by the signal; $between killed between the link and the rename"
 [ "$stopped" -gt 0 ] || fail "no run was interrupted"
 [ "$failures" = 0 ] && echo "interrupted: old or new output whole, nothing else left, in ${#forms[@]} forms"
 exit $((failures > 0))
