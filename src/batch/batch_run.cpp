@@ -9,19 +9,18 @@
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
 
 #include "batch/printable.h"
 #include "batch/stderr_display.h"
 #include "input/conversion.h"
-#include "input/convert_input.h"
 #include "input/entry_table.h"
-#include "output/dbf_writer.h"
-#include "output/modern_writer.h"
-#include "output/write_entry.h"
+#include "output/convert_run.h"
+#include "output/output_writer.h"
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/replacing_file.h"
-#include "text/charset.h"
 
 namespace kw::batch {
 
@@ -132,50 +131,55 @@ std::string DescribeFailure(const RunError& e, OutputTarget& target, const std::
   return PrintableName(currentInput.empty() ? target.shownName : currentInput) + ": " + reason;
 }
 
-// The character set of a GEDCOM input, from the head of the file.
-text::Charset GedcomCharsetOf(const std::string& path) {
-  try {
-    platform::File file = platform::File::Open(path, platform::File::Mode::kRead);
-    std::string head(16 * 1024, '\0');
-    head.resize(file.Read(head.data(), head.size()));
-    return text::CharsetOfGedcomHead(head);
-  } catch (const RunError&) {
-    return text::Charset::kAnsel;  // the reader itself reports the failure
-  }
-}
-
-// The run's display as the modern writer needs it: each input's character
-// set is known once its reader is chosen (GEDCOM by its head, a text report
-// code page 437).
-class CharsetDisplay : public input::ConversionDisplay {
+// The inputs named on the command line, each reported on stderr as it
+// starts and ends. `current` is the input being converted (for the message
+// of a failure); empty between inputs and after the last.
+class CommandLineInputs : public output::RunInputs {
  public:
-  CharsetDisplay(StderrDisplay& inner, output::ModernWriter& writer) : inner_(inner), writer_(writer) {}
-  void StartInput(const std::string& path) { path_ = path; }
-  void BeginFile(bool gedcom, const std::string& displayName) override {
-    writer_.SetCharset(gedcom ? GedcomCharsetOf(path_) : text::Charset::kCp437);
-    inner_.BeginFile(gedcom, displayName);
+  CommandLineInputs(const std::vector<std::string>& inputs, StderrDisplay& display, const output::OutputWriter& writer,
+                    std::string& current)
+      : inputs_(inputs), display_(display), writer_(writer), current_(current) {}
+
+  bool Next(output::RunInput& input) override {
+    if (next_ == inputs_.size()) {
+      current_.clear();
+      return false;
+    }
+    current_ = inputs_[next_++];
+    struct stat st {};
+    size_ = ::stat(current_.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    display_.StartInput(current_, size_, doneBytes_);
+    recordsBefore_ = writer_.RecordCount();
+    input = {"", current_};
+    return true;
   }
-  void ShowBytesRead(std::int64_t bytesRead) override { inner_.ShowBytesRead(bytesRead); }
-  void ShowRecordCount(std::int32_t recordCount) override { inner_.ShowRecordCount(recordCount); }
-  void WarnSingleReference(double tagNo, std::int64_t line) override { inner_.WarnSingleReference(tagNo, line); }
-  void RejectSource(std::int64_t line) override { inner_.RejectSource(line); }
+
+  void Converted() override {
+    display_.EndInput(writer_.RecordCount() - recordsBefore_);
+    doneBytes_ += size_;
+  }
 
  private:
-  StderrDisplay& inner_;
-  output::ModernWriter& writer_;
-  std::string path_;
+  const std::vector<std::string>& inputs_;
+  StderrDisplay& display_;
+  const output::OutputWriter& writer_;
+  std::string& current_;
+  std::size_t next_ = 0;
+  std::uint64_t size_ = 0;
+  std::uint64_t doneBytes_ = 0;
+  std::int32_t recordsBefore_ = 0;
 };
 
 // The code page file beside a table in Windows-1252: OUT.DBF gets OUT.CPG,
 // out.dbf out.cpg.
-void WriteCodePageFile(const std::string& table) {
+void WriteCodePageFile(const std::string& table, std::string_view text) {
   const std::size_t slash = table.rfind('/');
   const std::size_t dot = table.rfind('.');
   const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
   const std::string stem = hasExtension ? table.substr(0, dot) : table;
   const bool upper = hasExtension && dot + 1 < table.size() && table[dot + 1] >= 'A' && table[dot + 1] <= 'Z';
   platform::ReplacingFile cpg(stem + (upper ? ".CPG" : ".cpg"));
-  cpg.Write("1252\r\n", 6);
+  cpg.Write(text.data(), text.size());
   cpg.Commit();
 }
 
@@ -195,64 +199,18 @@ int RunBatchConversion(const ConvertOptions& options, const platform::Date& toda
 
     platform::HostFileSystem files;
     auto entries = std::make_unique<input::EntryTable>();
-    output::EntryWriter writer(target.file(), options.settings, *display);
-    // The modes for modern readers write the whole run their own way; the
-    // default forms never pass through them.
-    const bool modern = options.settings.modes.Any();
-    std::optional<output::ModernWriter> modernWriter;
-    std::optional<CharsetDisplay> charsetDisplay;
-    if (modern) {
-      modernWriter.emplace(target.file(), options.settings, options.settings.modes, *display);
-      charsetDisplay.emplace(*display, *modernWriter);
-    }
-    input::ConversionDisplay& shown = modern ? static_cast<input::ConversionDisplay&>(*charsetDisplay) : *display;
-    input::EntrySink& sink = modern ? static_cast<input::EntrySink&>(*modernWriter) : writer;
-    auto recordCount = [&] { return modern ? modernWriter->RecordCount() : writer.RecordCount(); };
-    input::ConversionContext context{files, shown, *entries, options.settings};
+    const std::unique_ptr<output::OutputWriter> writer =
+        output::MakeOutputWriter(target.file(), options.settings, *display, today);
+    input::ConversionContext context{files, *display, *entries, options.settings};
     if (options.settings.writeGedList) context.gedListName = options.logFile;
-
-    const bool dbf = options.settings.form == text::OutputForm::kDbf;
-    if (modern) {
-      modernWriter->Begin(today);
-    } else if (dbf) {
-      output::WriteDbfHeader(writer, today);
-    }
-    std::uint64_t doneBytes = 0;
-    for (const std::string& input : options.inputs) {
-      currentInput = input;
-      struct stat st {};
-      const std::uint64_t size = ::stat(input.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-      display->StartInput(input, size, doneBytes);
-      if (charsetDisplay) charsetDisplay->StartInput(input);
-      const std::int32_t before = recordCount();
-      input::ConvertInputFile(context, "", input, sink);
-      if (modern) {
-        const std::string name = PrintableName(input);
-        if (const std::uint64_t n = modernWriter->TakeUndecoded(); n > 0)
-          display->Warn(StderrDisplay::kUndecoded,
-                        name + ": " + std::to_string(n) + (n == 1 ? " byte" : " bytes") +
-                            " not of the file's character set, written as U+FFFD");
-        if (const std::uint64_t n = modernWriter->TakeUnmapped(); n > 0)
-          display->Warn(StderrDisplay::kUndecoded,
-                        name + ": " + std::to_string(n) + (n == 1 ? " character" : " characters") +
-                            " without a Windows-1252 form, written as ?");
-      }
-      display->EndInput(recordCount() - before);
-      doneBytes += size;
-    }
-    currentInput.clear();
-    if (modern) {
-      modernWriter->Finish();
-    } else if (dbf) {
-      output::FinishDbfFile(writer);
-    } else {
-      target.file().Close();
-    }
+    CommandLineInputs inputs(options.inputs, *display, *writer, currentInput);
+    output::RunConversion(context, inputs, *writer);
     if (target.replacing) target.replacing->Commit();
-    if (modern && dbf && options.settings.modes.utf8) WriteCodePageFile(target.replacing ? target.replacing->TargetPath() : options.output);
+    if (const std::string_view codePage = writer->CodePageFile(); !codePage.empty())
+      WriteCodePageFile(target.replacing ? target.replacing->TargetPath() : options.output, codePage);
     display->Clear();
     if (!options.quiet)
-      streams.err << recordCount() << " records written to " << target.shownName << '\n' << std::flush;
+      streams.err << writer->RecordCount() << " records written to " << target.shownName << '\n' << std::flush;
     return 0;
   } catch (const RunError& e) {
     if (display) display->Clear();

@@ -4,6 +4,7 @@
 #include "batch/options.h"
 
 #include "batch/printable.h"
+#include "output/output_writer.h"
 
 namespace kw::batch {
 
@@ -135,11 +136,11 @@ ConvertOptions ParseConvertArgs(const std::vector<std::string>& args) {
       throw UsageError("--csv writes the comma form (-f comma)");
     options.settings.form = text::OutputForm::kCommaDelimited;
   }
-  if (options.settings.modes.strictDates && options.settings.form != text::OutputForm::kDbf)
+  if (options.settings.modes.strictDates && !output::HasDateFields(options.settings.form))
     throw UsageError("--strict-dates applies to the dbf form only (-f dbf)");
   if (!outputSeen) throw UsageError("no output file (-o OUTPUT)");
   if (options.inputs.empty()) throw UsageError("no input file");
-  if (options.output == "-" && options.settings.form == text::OutputForm::kDbf)
+  if (options.output == "-" && output::PatchesItsStart(options.settings.form))
     throw UsageError("a DBF table cannot be written to standard output");
   return options;
 }

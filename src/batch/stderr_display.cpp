@@ -94,6 +94,15 @@ void StderrDisplay::RejectSource(std::int64_t lineNumber) {
               ": source of this GEDCOM file appears not to be the IGI; rest of file skipped");
 }
 
+void StderrDisplay::WarnUndecoded(std::uint64_t n, std::uint64_t m) {
+  if (n > 0)
+    Warn(kUndecoded, shownName_ + ": " + std::to_string(n) + (n == 1 ? " byte" : " bytes") +
+                         " not of the file's character set, written as U+FFFD");
+  if (m > 0)
+    Warn(kUndecoded, shownName_ + ": " + std::to_string(m) + (m == 1 ? " character" : " characters") +
+                         " without a Windows-1252 form, written as ?");
+}
+
 void StderrDisplay::Message(const std::string& line) {
   Clear();
   err_ << line << '\n' << std::flush;

@@ -45,6 +45,7 @@ class StderrDisplay : public input::ConversionDisplay {
   void ShowRecordCount(std::int32_t recordCount) override;
   void WarnSingleReference(double tagNo, std::int64_t lineNumber) override;
   void RejectSource(std::int64_t lineNumber) override;
+  void WarnUndecoded(std::uint64_t undecodedBytes, std::uint64_t unmappedCharacters) override;
 
   // One line on stderr, with the progress bar out of its way.
   void Message(const std::string& line);

@@ -5,9 +5,8 @@
 #include "files/file_list.h"
 #include "files/file_table.h"
 #include "input/conversion.h"
-#include "input/convert_input.h"
-#include "output/dbf_writer.h"
-#include "output/write_entry.h"
+#include "output/convert_run.h"
+#include "output/output_writer.h"
 #include "platform/file.h"
 #include "screen/colours.h"
 #include "screen/primitives.h"
@@ -46,6 +45,53 @@ void ShowResult(screen::Ui& ui, bool aborted, std::int32_t records, const std::s
   screen::PutText(ui, lead + ShownOutputName(outputFile, 25 + static_cast<int>(lead.size())), 16, 25, white);
 }
 
+// The rows of the file list in list order, the tagged ones converted; one
+// waiting key is taken per row, tagged or not, and Esc ends the run after
+// its row. Any other key is dropped.
+class TaggedRows : public output::RunInputs {
+ public:
+  TaggedRows(screen::Ui& ui, const files::FileList& list, const std::string& inputPath)
+      : ui_(ui), list_(list), inputPath_(inputPath) {}
+
+  bool Next(output::RunInput& input) override {
+    while (!aborted_ && row_ < list_.fileCount) {
+      const files::FileEntry& entry = (*list_.fileTable)[static_cast<std::size_t>(++row_)];
+      if (entry.tag == files::kTagMark) {
+        input = {inputPath_, entry.name};
+        return true;
+      }
+      TakeKey();
+    }
+    return false;
+  }
+  void Converted() override { TakeKey(); }
+
+  bool Aborted() const { return aborted_; }
+
+ private:
+  void TakeKey() {
+    if (ui_.keyboard.PollKey() == "\x1b") aborted_ = true;
+  }
+
+  screen::Ui& ui_;
+  const files::FileList& list_;
+  const std::string& inputPath_;
+  int row_ = 0;
+  bool aborted_ = false;
+};
+
+// The code page file beside a table in Windows-1252: the output name up to
+// its first point, then ".CPG" (IGI.DBF gets IGI.CPG). A table whose own
+// name that is keeps it.
+void WriteCodePageFile(platform::DosFileSystem& files, const std::string& outputPath, const std::string& outputName,
+                       std::string_view text) {
+  const std::string name = outputName.substr(0, outputName.find('.')) + ".CPG";
+  if (name == outputName) return;
+  platform::File file = files.Open(outputPath + name, platform::File::Mode::kCreate);
+  file.Write(text.data(), text.size());
+  file.Close();
+}
+
 }  // namespace
 
 int FormatRow(text::OutputForm form) {
@@ -63,39 +109,40 @@ void ClearFormatMarker(screen::Ui& ui) {
   for (int row = 18; row <= 20; ++row) screen::PutText(ui, " ", row, kFormatMarkerColumn, grey);
 }
 
-std::int32_t ConvertTaggedFiles(ConversionScreen& run, const std::string& outputName) {
+text::OutputModes ModernModesOf(text::OutputForm form) {
+  switch (form) {
+    case text::OutputForm::kFormattedText: return {.utf8 = true};
+    case text::OutputForm::kCommaDelimited: return {.utf8 = true, .csv = true};
+    case text::OutputForm::kDbf: return {.utf8 = true, .strictDates = true};
+  }
+  return {};
+}
+
+std::int32_t ConvertTaggedFiles(ConversionScreen& run, text::OutputForm form, const std::string& outputName) {
   screen::Ui& ui = run.ui;
   files::FileList& list = run.fileList;
   screen::OpenMessageWindow(ui, "Converting file(s)");
   const std::string outputFile = run.paths.outputPath + outputName;
+  text::ConversionSettings settings = run.settings;
+  settings.form = form;
+  settings.modes = run.modernForms ? ModernModesOf(form) : text::OutputModes{};
   // Written where it stands: a failure leaves what was written so far.
   platform::File output = run.files.Open(outputFile, platform::File::Mode::kCreate);
   ScreenDisplay display(ui);
-  output::EntryWriter writer(output, run.settings, display);
-  const bool dbf = run.settings.form == text::OutputForm::kDbf;
-  if (dbf) output::WriteDbfHeader(writer, run.clock.Today());
-  input::ConversionContext context{run.files, display, run.entries, run.settings};
+  const std::unique_ptr<output::OutputWriter> writer =
+      output::MakeOutputWriter(output, settings, display, run.clock.Today());
+  input::ConversionContext context{run.files, display, run.entries, settings};
+  TaggedRows rows(ui, list, run.paths.inputPath);
+  output::RunConversion(context, rows, *writer);
+  if (const std::string_view codePage = writer->CodePageFile(); !codePage.empty())
+    WriteCodePageFile(run.files, run.paths.outputPath, outputName, codePage);
 
-  bool aborted = false;
-  for (int i = 1; i <= list.fileCount && !aborted; ++i) {
-    const files::FileEntry& entry = (*list.fileTable)[static_cast<std::size_t>(i)];
-    // The writer shows each file's last count as the file ends.
-    if (entry.tag == files::kTagMark) input::ConvertInputFile(context, run.paths.inputPath, entry.name, writer);
-    // One waiting key per row, tagged or not; only Esc does anything.
-    if (ui.keyboard.PollKey() == "\x1b") aborted = true;
-  }
-
-  if (dbf) {
-    output::FinishDbfFile(writer);
-  } else {
-    output.Close();
-  }
   ClearFormatMarker(ui);
-  ShowResult(ui, aborted, writer.RecordCount(), outputFile);
+  ShowResult(ui, rows.Aborted(), writer->RecordCount(), outputFile);
   files::ClearTags(list, list.fileCount);
   screen::WaitForKey(ui);
   screen::CloseMessageWindow(ui);
-  return writer.RecordCount();
+  return writer->RecordCount();
 }
 
 void StartConversion(ConversionScreen& run, text::OutputForm form) {
@@ -112,8 +159,7 @@ void StartConversion(ConversionScreen& run, text::OutputForm form) {
       ClearFormatMarker(ui);
       return;
     }
-    run.settings.form = form;
-    ConvertTaggedFiles(run, choice.outputName);
+    ConvertTaggedFiles(run, form, choice.outputName);
   } catch (...) {
     // The error trap reports the failure and restarts the main loop; the
     // marker of a run that did not end is not left standing.

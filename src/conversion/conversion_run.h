@@ -21,16 +21,23 @@ namespace kw::conversion {
 
 // What a run works on: the screen, the DOS view of the files, the clock (the
 // DBF header's date), the file list with its tags, the paths, the session's
-// settings and the GEDCOM reader's work table.
+// settings, whether the forms for modern readers were asked for (/U), and
+// the GEDCOM reader's work table.
 struct ConversionScreen {
   screen::Ui& ui;
   platform::DosFileSystem& files;
   platform::Clock& clock;
   files::FileList& fileList;
   const settings::Paths& paths;
-  text::ConversionSettings& settings;
+  const text::ConversionSettings& settings;
+  bool modernForms;
   input::EntryTable& entries;
 };
+
+// The modes the screen program's keys write with /U: F the UTF-8 text of
+// kinweft-convert --utf8, C its --utf8 --csv, D its --utf8 --strict-dates
+// (with the .cpg file beside the table).
+text::OutputModes ModernModesOf(text::OutputForm form);
 
 // The Actions window row of each output form's key (F, C, D); the marker
 // goes in front of it, at column 13.
@@ -45,9 +52,10 @@ inline constexpr int kFormatMarkerColumn = 13;
 // taken off.
 void StartConversion(ConversionScreen& run, text::OutputForm form);
 
-// The run into outputPath + outputName in the form of run.settings; returns
-// the number of records written. Esc between files ends it early.
-std::int32_t ConvertTaggedFiles(ConversionScreen& run, const std::string& outputName);
+// The run into outputPath + outputName in `form` with the session's
+// settings; returns the number of records written. Esc between files ends
+// it early.
+std::int32_t ConvertTaggedFiles(ConversionScreen& run, text::OutputForm form, const std::string& outputName);
 
 // Blanks the marker of the chosen form.
 void ClearFormatMarker(screen::Ui& ui);

@@ -28,6 +28,10 @@ class ScreenDisplay : public input::ConversionDisplay {
   // The screen names no line: the box stands over the file being converted.
   void WarnSingleReference(double tagNo, std::int64_t lineNumber) override;
   void RejectSource(std::int64_t lineNumber) override;
+  // Nothing is shown: the screens stay as they are with the forms for
+  // modern readers too; the file has U+FFFD (or "?") where it could not
+  // decode a byte.
+  void WarnUndecoded(std::uint64_t, std::uint64_t) override {}
 
  private:
   screen::Ui& ui_;

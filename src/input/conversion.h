@@ -4,7 +4,7 @@
 #pragma once
 // The conversion engine's context: what one conversion run reads with, and
 // the one narrow interface through which the engine shows anything. The
-// engine (readers, linking, entry writer, DBF writer) never touches the
+// engine (readers, linking, the output writers) never touches the
 // terminal: the screen program implements ConversionDisplay with the
 // conversion window's texts and boxes, the batch converter on stderr.
 #include <cstddef>
@@ -28,7 +28,7 @@ class ConversionDisplay {
   // part of the file the line reader fetches (32 KiB at a time), not per line.
   virtual void ShowBytesRead(std::int64_t bytesRead) = 0;
   // The running count of records written ("Writing record :" and the count),
-  // told by the entry writer after every 256th record, and with the full
+  // told by the output writer after every 256th record, and with the full
   // count at the end of every input file and before every warning or
   // rejection, so that the last count of each file is always shown.
   virtual void ShowRecordCount(std::int32_t recordCount) = 0;
@@ -41,6 +41,11 @@ class ConversionDisplay {
   // file is skipped after the user has seen it.
   // `lineNumber` as for WarnSingleReference: the line that showed it.
   virtual void RejectSource(std::int64_t lineNumber) = 0;
+  // At the end of an input whose values were decoded for the output (the
+  // forms for modern readers): the bytes that did not decode, written as
+  // U+FFFD, and the characters the output's code page lacks, written as "?".
+  // Told only when either is not 0.
+  virtual void WarnUndecoded(std::uint64_t undecodedBytes, std::uint64_t unmappedCharacters) = 0;
 };
 
 // A display that shows nothing (tests, quiet runs).
@@ -51,6 +56,7 @@ class SilentDisplay : public ConversionDisplay {
   void ShowRecordCount(std::int32_t) override {}
   void WarnSingleReference(double, std::int64_t) override {}
   void RejectSource(std::int64_t) override {}
+  void WarnUndecoded(std::uint64_t, std::uint64_t) override {}
 };
 
 // The line reader's window of a run (ConversionContext::inputWindow).

@@ -32,14 +32,18 @@ void ConvertInputFile(ConversionContext& context, const std::string& inputPath, 
   if (endOfInput) return;
   // A GEDCOM file saved as UTF-8 may begin with a byte-order mark.
   const bool gedcom = first.substr(0, 6) == "0 HEAD" || first.substr(0, 9) == "\xEF\xBB\xBF" "0 HEAD";
-  context.display.BeginFile(gedcom, DisplayName(fileName));
+  const std::string shown = DisplayName(fileName);
+  context.display.BeginFile(gedcom, shown);
+  // The character set comes from what the reader holds already: a GEDCOM
+  // file names it in its head, a text report is code page 437.
+  sink.BeginInput({gedcom ? GedcomHeadCharset(input) : text::Charset::kCp437, shown, gedcom});
   if (gedcom) {
     ReadGedcomFile(context, input, sink);
   } else {
     ReadTextReport(context, input, sink);
   }
   // The last count of every file is shown, whatever the sink showed before.
-  sink.ShowCount();
+  sink.EndInput();
 }
 
 }  // namespace kw::input

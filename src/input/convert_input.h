@@ -14,12 +14,13 @@ namespace kw::input {
 class EntrySink;
 
 // Converts the file `inputPath + fileName` (joined as they stand) through
-// context.files, handing its entries to `sink` (in a conversion run, the
-// entry writer, which counts them).
+// context.files, opened once, handing its entries to `sink` (in a
+// conversion run, the output writer, which counts them).
 //
-// - Shows context.display.BeginFile(gedcom, displayName) unless the file is
-//   passed over (an empty file, or one shorter than 150 bytes whose only line
-//   has no line end).
+// - Shows context.display.BeginFile(gedcom, displayName) and tells the sink
+//   BeginInput (the file's character set, its display name) unless the file
+//   is passed over (an empty file, or one shorter than 150 bytes whose only
+//   line has no line end); then the entries, then the sink's EndInput.
 // - The bytes read go to context.display.ShowBytesRead as the file is
 //   fetched, the reference warning and the source rejection to
 //   WarnSingleReference / RejectSource; the run goes on after them.

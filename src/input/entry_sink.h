@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: MIT
 
 #pragma once
-// Where finished entries go: in a conversion run, the entry writer; in tests,
+// Where finished entries go: in a conversion run, the output writer; in tests,
 // a recorder. One call per entry, never per byte or per line.
 #include <string_view>
+
+#include "text/charset.h"
 
 namespace kw::input {
 
@@ -24,9 +26,20 @@ struct EntryFields {
   std::string_view source;
 };
 
+// What a sink is told as an input begins: the character set its reader
+// found (a GEDCOM file names its set in its head; text reports are code page
+// 437), the name the run shows for it, and its kind.
+struct InputStart {
+  text::Charset charset = text::Charset::kAnsel;
+  std::string_view displayName;
+  bool gedcom = false;
+};
+
 class EntrySink {
  public:
   virtual ~EntrySink() = default;
+  // An input begins; its entries follow.
+  virtual void BeginInput(const InputStart&) {}
   // Takes one entry. The sink counts what it keeps and tells the run's
   // display the count. Failures (a full disk) throw RunError.
   virtual void Write(const EntryFields& entry) = 0;
@@ -35,6 +48,9 @@ class EntrySink {
   // call this at the end of every input file and before every warning, so
   // that the count shown then is the full one.
   virtual void ShowCount() {}
+  // The input's entries have all been handed on (not told for an input
+  // passed over, nor for one whose reading failed). The full count is shown.
+  virtual void EndInput() { ShowCount(); }
 };
 
 }  // namespace kw::input

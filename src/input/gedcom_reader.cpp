@@ -3,6 +3,7 @@
 
 #include "input/gedcom_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -483,6 +484,13 @@ void GedcomReader::WriteListing() {
 }
 
 }  // namespace
+
+text::Charset GedcomHeadCharset(const LineInput& input) {
+  // After the first line the window holds the file from its first byte.
+  constexpr std::int64_t kHead = 16 * 1024;
+  const std::int64_t held = std::min(input.readBuffer.Fetched(), kHead);
+  return text::CharsetOfGedcomHead(std::string_view(input.readBuffer.Data(), static_cast<std::size_t>(held)));
+}
 
 // The reader's loop (all of it is built into this function) is compiled
 // twice, for the processors of the last ten years (AVX2, BMI2: shorter

@@ -13,6 +13,7 @@
 #include "input/entry_sink.h"
 #include "input/entry_table.h"
 #include "input/line_reader.h"
+#include "text/charset.h"
 
 namespace kw::input {
 
@@ -27,6 +28,13 @@ std::int64_t RoundToWhole(double value);
 
 // The event code of an event tag ("BIRT" -> "Bir"), or empty for any other tag.
 std::string_view EventCode(std::string_view tag);
+
+// The character set a GEDCOM file names in its head ("1 CHAR"; ANSEL when it
+// names none, UTF-8 after a byte-order mark), from the start of the file as
+// `input` holds it once the first line has been read: its first 16 KiB (or
+// the whole window, when a test makes it smaller), in which the head, a few
+// hundred bytes, lies. The file is not read again.
+text::Charset GedcomHeadCharset(const LineInput& input);
 
 // Reads the rest of a GEDCOM file whose first line ("0 HEAD") has been read.
 void ReadGedcomFile(ConversionContext& context, LineInput& input, EntrySink& sink);

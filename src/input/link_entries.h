@@ -4,7 +4,7 @@
 #pragma once
 // Family linking: the due entries among the slots 10 behind the newest get
 // their principal's names and the names of the parents or the spouse from the
-// neighbouring slots, and go to the entry writer.
+// neighbouring slots, and go to the output writer.
 #include <string>
 #include <string_view>
 

@@ -43,7 +43,7 @@ inline constexpr std::string_view kNoParents = "No parents listed";
 // The event codes in their order of priority, and the event type each gives.
 struct ReportEventCode {
   std::string_view code;       // a capital letter, a colon and a space
-  std::string_view eventType;  // as handed to the entry writer
+  std::string_view eventType;  // as handed to the output writer
 };
 inline constexpr std::array<ReportEventCode, 8> kReportEventCodes = {{
     {"C: ", "Chr"},

@@ -1,134 +1,155 @@
-#include "output/dbf_writer.h"
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
 
-#include <algorithm>
+// The DBF form: the table's header before the first record, one record of
+// fixed fields per entry, and the end byte and record count after the last.
+// With --utf8 the values are in Windows-1252 and the header names that code
+// page; with strict dates a D field holds only whole dates and every record
+// has the date as text in DATETEXT, and the header's year is the full year.
 #include <array>
 #include <cstring>
 
+#include "output/dbf_table.h"
+#include "output/forms.h"
+#include "text/fixed_text.h"
 
 namespace kw::output {
 
 namespace {
 
-// When a candidate field is in the table.
-enum class FieldWhen : std::uint8_t {
-  kAlways,
-  kDateForm,        // the run's date form is the row's `dateForm`
-  kSourceIncluded,  // the source column is written
+// How the dates go into the table.
+enum class DbfDates : std::uint8_t {
+  kAsWritten,  // the default form
+  kStrict,     // only whole dates in D fields; DATETEXT beside them
 };
 
-struct CatalogueRow {
-  FieldWhen when;
-  text::DateForm dateForm;  // for FieldWhen::kDateForm
-  const char* name;
-  char type;
-  int width;
-};
+// A record is built over a blank one of this size, copied whole.
+constexpr std::size_t kLongestRecord = 512;
 
-constexpr FieldWhen kAll = FieldWhen::kAlways;
-constexpr FieldWhen kDate = FieldWhen::kDateForm;
-constexpr text::DateForm kD0 = text::DateForm::kThreeFields, kD1 = text::DateForm::kOneField,
-                         kD2 = text::DateForm::kDbfDate;
+constexpr std::size_t WidthOfAllFields() {
+  std::size_t n = 1;  // the deletion flag
+  for (const FieldSpec& f : kFieldCatalogue) n += static_cast<std::size_t>(f.width);
+  return n;
+}
+static_assert(WidthOfAllFields() <= kLongestRecord, "every record fits the blank one");
 
-constexpr std::array<CatalogueRow, 18> kDbfFieldCatalogue{{
-    {kAll, kD0, "EVENT", 'C', 3},      {kAll, kD0, "SEX", 'C', 1},       {kAll, kD0, "SURNAME", 'C', 15},
-    {kAll, kD0, "FIRSTNAME", 'C', 22}, {kAll, kD0, "FATHER", 'C', 25},   {kAll, kD0, "MOTHER", 'C', 25},
-    {kAll, kD0, "SPOUSE", 'C', 25},    {kDate, kD0, "DAY", 'C', 2},      {kDate, kD0, "MONTH", 'C', 3},
-    {kDate, kD0, "YEAR", 'C', 4},      {kDate, kD1, "DATE", 'C', 11},    {kDate, kD2, "DATE", 'D', 8},
-    {kAll, kD0, "CHURCH", 'C', 35},    {kAll, kD0, "PARISH", 'C', 30},   {kAll, kD0, "COUNTY", 'C', 15},
-    {kAll, kD0, "COUNTRY", 'C', 15},   {kAll, kD0, "RELATIVE", 'C', 20}, {FieldWhen::kSourceIncluded, kD0, "SOURCE", 'C', 60},
-}};
-
-// Whether the catalogue row is a field of a run with `settings`.
-bool Selected(const CatalogueRow& row, const text::ConversionSettings& settings) {
-  switch (row.when) {
-    case FieldWhen::kAlways: return true;
-    case FieldWhen::kDateForm: return row.dateForm == settings.dateForm;
-    case FieldWhen::kSourceIncluded: return settings.SourceIncluded();
+// Where each field of F lies in a record and what it may hold: the width,
+// at most 60.
+template <typename F>
+struct RecordLayout {
+  static constexpr auto kOffsets = [] {
+    std::array<std::size_t, F::kCount> at{};
+    std::size_t next = 1;  // after the deletion flag
+    for (std::size_t k = 0; k < F::kCount; ++k) {
+      at[k] = next;
+      next += static_cast<std::size_t>(F::kSet.spec[k]->width);
+    }
+    return at;
+  }();
+  static constexpr std::size_t kLength = kOffsets[F::kCount - 1] + F::kSet.spec[F::kCount - 1]->width;
+  static constexpr std::size_t Room(std::size_t k) {
+    return std::min(static_cast<std::size_t>(F::kSet.spec[k]->width), kWidestDbfValue);
   }
-  return false;
-}
+  // Whether the date is of the date type (date form 2).
+  static constexpr bool kDbfDate = [] {
+    for (std::size_t k = 0; k < F::kCount; ++k)
+      if (F::kSet.spec[k]->type == 'D') return true;
+    return false;
+  }();
+};
 
-constexpr std::size_t kHeaderSize = 32;
-constexpr std::size_t kDescriptorSize = 32;
-constexpr std::size_t kNameSize = 11;
+// The blank record: the deletion flag (a space) and spaces.
+constexpr std::array<char, kLongestRecord> kBlankRecord = [] {
+  std::array<char, kLongestRecord> blank{};
+  blank.fill(' ');
+  blank[0] = static_cast<char>(kDbfRecordLive);
+  return blank;
+}();
 
-void PutLittle16(unsigned char* at, int value) {
-  at[0] = static_cast<unsigned char>(value & 0xFF);
-  at[1] = static_cast<unsigned char>((value >> 8) & 0xFF);
-}
+template <Encoding E, DbfDates D>
+class DbfWriter final : public OutputWriter {
+  static constexpr bool kStrict = D == DbfDates::kStrict;
 
+ public:
+  DbfWriter(platform::File& output, const text::ConversionSettings& settings, input::ConversionDisplay& display,
+            const platform::Date& today)
+      : OutputWriter(output, settings, display), today_(today) {
+    ChooseDbfFields(table_, FieldsOf(settings.dateForm, settings.SourceIncluded(), kStrict));
+  }
+
+  void BeginRun() override {
+    WriteDbfHeader(output_, table_, today_, kStrict, E == Encoding::kWindows1252 ? kDbfWindows1252 : 0);
+  }
+
+  void Write(const input::EntryFields& entry) override {
+    WithFields<kStrict>(settings_.dateForm, settings_.SourceIncluded(), [&](auto fields) {
+      using F = decltype(fields);
+      const Record<E, F::kDateForm> r(entry, decoder_, placeBuffer_);
+      Count();
+      if constexpr (kStrict) {
+        // A date that is not a whole calendar date is blank in a D field
+        // (what every reader takes as empty); DATETEXT keeps it as text.
+        DateSplit asText;
+        SplitDateInto<text::DateForm::kOneField>(entry.date, asText);
+        std::string_view date = r.template Get<OutputField::kDate>();
+        if (RecordLayout<F>::kDbfDate && !IsWholeDate(date)) date = {};
+        WriteRecord<F>(r, StrictDates{date, asText.Text()});
+      } else {
+        WriteRecord<F>(r, StrictDates{});
+      }
+    });
+    CountWritten();
+  }
+
+  void EndRun() override { FinishDbfFile(output_, static_cast<std::uint32_t>(RecordCount())); }
+
+  std::string_view CodePageFile() const override {
+    return E == Encoding::kWindows1252 ? std::string_view("1252\r\n") : std::string_view();
+  }
+
+ private:
+  // With strict dates: the D field's value and DATETEXT's.
+  struct StrictDates {
+    std::string_view date, text;
+  };
+
+  // Kept out of line for the reason the formatted line is (text_writer.cpp).
+  template <typename F, typename R>
+  [[gnu::noinline]] void WriteRecord(const R& r, StrictDates strict) {
+    using L = RecordLayout<F>;
+    static_assert(L::kLength <= kLongestRecord);
+    // The blank record copied whole, then the values over it in field order.
+    char* const record = output_.BeginWrite(kLongestRecord);
+    std::memcpy(record, kBlankRecord.data(), kLongestRecord);
+    ForEachField<F>([&](auto k, auto field) {
+      std::string_view v;
+      if constexpr (kStrict && decltype(field)::value == OutputField::kDate) {
+        v = strict.date;
+      } else if constexpr (decltype(field)::value == OutputField::kDateText) {
+        v = strict.text;
+      } else {
+        v = r.template Get<decltype(field)::value>();
+      }
+      text::CopyShort(record + L::kOffsets[k], v.data(), std::min(v.size(), L::Room(k)));
+    });
+    output_.EndWrite(L::kLength);
+  }
+
+  const platform::Date today_;
+  DbfFieldTable table_;
+};
 
 }  // namespace
 
-void ChooseDbfFields(DbfFieldTable& table, const text::ConversionSettings& settings) {
-  int k = 0;
-  for (const CatalogueRow& row : kDbfFieldCatalogue) {
-    if (!Selected(row, settings)) continue;
-    DbfFieldDef& def = table.Row(++k);
-    def.fieldName.assign(kNameSize, '\0');
-    std::memcpy(def.fieldName.data(), row.name, std::min(std::strlen(row.name), kNameSize));
-    def.fieldType = row.type;
-    def.fieldWidth = static_cast<std::int16_t>(row.width);
-  }
-  table.count = k;
-}
-
-int DbfHeaderLength(const DbfFieldTable& fields) {
-  return static_cast<int>(kDescriptorSize) * fields.count + static_cast<int>(kHeaderSize) + 1;
-}
-
-int DbfRecordLength(const DbfFieldTable& fields) {
-  int length = 1;  // the deletion flag
-  for (int k = 1; k <= fields.count; ++k) length += fields.Row(k).fieldWidth;
-  return length;
-}
-
-void WriteDbfHeader(EntryWriter& writer, const platform::Date& today) {
-  DbfFieldTable& fields = writer.DbfFields();
-  platform::File& output = writer.Output();
-  ChooseDbfFields(fields, writer.Settings());
-  writer.PrepareDbfRecords();
-  WriteDbfTableHeader(output, fields, today);
-}
-
-void WriteDbfTableHeader(platform::File& output, const DbfFieldTable& fields, const platform::Date& today,
-                         bool fullYear, unsigned char codePage) {
-  std::array<unsigned char, kHeaderSize> header{};
-  header[0] = kDbfTableNoMemo;
-  header[1] = static_cast<unsigned char>(fullYear ? today.year - 1900 : today.year % 100);
-  header[2] = static_cast<unsigned char>(today.month);
-  header[3] = static_cast<unsigned char>(today.day);
-  // Bytes 4-7, the record count, stay 0 until the table is ended.
-  PutLittle16(&header[8], DbfHeaderLength(fields));
-  PutLittle16(&header[10], DbfRecordLength(fields));
-  header[kDbfCodePageOffset] = codePage;
-  output.Write(header.data(), header.size());
-
-  for (int k = 1; k <= fields.count; ++k) {
-    const DbfFieldDef& def = fields.Row(k);
-    std::array<unsigned char, kDescriptorSize> descriptor{};
-    std::memcpy(descriptor.data(), def.fieldName.data(), std::min(def.fieldName.size(), kNameSize));
-    descriptor[11] = static_cast<unsigned char>(def.fieldType);
-    descriptor[16] = static_cast<unsigned char>(def.fieldWidth);
-    output.Write(descriptor.data(), descriptor.size());
-  }
-  const unsigned char end = kDbfHeaderEnd;
-  output.Write(&end, 1);
-}
-
-void FinishDbfFile(EntryWriter& writer) {
-  EndDbfTable(writer.Output(), static_cast<std::uint32_t>(writer.RecordCount()));
-}
-
-void EndDbfTable(platform::File& output, std::uint32_t count) {
-  const unsigned char end = kDbfFileEnd;
-  output.Write(&end, 1);
-  const std::array<unsigned char, 4> countBytes{
-      static_cast<unsigned char>(count & 0xFF), static_cast<unsigned char>((count >> 8) & 0xFF),
-      static_cast<unsigned char>((count >> 16) & 0xFF), static_cast<unsigned char>((count >> 24) & 0xFF)};
-  output.Seek(kDbfRecordCountOffset);
-  output.Write(countBytes.data(), countBytes.size());
-  output.Close();
+std::unique_ptr<OutputWriter> MakeDbfWriter(platform::File& output, const text::ConversionSettings& settings,
+                                            input::ConversionDisplay& display, const platform::Date& today) {
+  const text::OutputModes& m = settings.modes;
+  constexpr Encoding k1252 = Encoding::kWindows1252, kAsRead = Encoding::kAsRead;
+  if (m.utf8 && m.strictDates)
+    return std::make_unique<DbfWriter<k1252, DbfDates::kStrict>>(output, settings, display, today);
+  if (m.utf8) return std::make_unique<DbfWriter<k1252, DbfDates::kAsWritten>>(output, settings, display, today);
+  if (m.strictDates) return std::make_unique<DbfWriter<kAsRead, DbfDates::kStrict>>(output, settings, display, today);
+  return std::make_unique<DbfWriter<kAsRead, DbfDates::kAsWritten>>(output, settings, display, today);
 }
 
 }  // namespace kw::output

@@ -17,8 +17,13 @@ CommandLine ReadCommandLine(std::string_view commandTail) {
   CommandLine result;
   std::string tail(1, ' ');
   tail.append(text::ToUpper(commandTail)).push_back(' ');
+  // Each switch counts once, wherever it stands; it is not part of the spec.
   if (const auto at = tail.find("/I"); at != std::string::npos) {
     result.writeGedList = true;
+    tail.erase(at, 2);
+  }
+  if (const auto at = tail.find("/U"); at != std::string::npos) {
+    result.modernForms = true;
     tail.erase(at, 2);
   }
   result.inputSpec = std::string(text::Trim(tail));

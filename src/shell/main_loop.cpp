@@ -66,7 +66,7 @@ void Configure(AppState& s) {
 void Convert(AppState& s, text::OutputForm form) {
   if (!s.entryTable) s.entryTable = std::make_unique<input::EntryTable>();
   conversion::ConversionScreen run{s.ui, s.services.files, s.services.clock, s.fileList,
-                                   s.paths, s.settings.conversion, *s.entryTable};
+                                   s.paths, s.settings.conversion, s.modernForms, *s.entryTable};
   conversion::StartConversion(run, form);
 }
 

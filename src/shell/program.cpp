@@ -41,6 +41,7 @@ void SetDefaults(AppState& s) {
 void ApplyCommandLine(AppState& s, std::string_view tail) {
   CommandLine line = ReadCommandLine(tail);
   s.settings.conversion.writeGedList = line.writeGedList;
+  s.modernForms = line.modernForms;
   s.paths.inputSpec = std::move(line.inputSpec);
   s.paths.inputPath = std::move(line.inputPath);
   s.paths.outputPath.clear();

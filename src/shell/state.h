@@ -28,6 +28,8 @@ struct AppState {
   files::FileList fileList;
 
   bool quitRequested = false;
+  // "/U": F, C and D write the forms for modern readers.
+  bool modernForms = false;
 
   settings::Paths paths;
 

@@ -52,7 +52,7 @@ def convert(*options, out):
 # surname, given names; parents; spouse; the date of each form; church,
 # parish; county, country; relative; source. "\\...\\" is a field as wide as
 # it is, "!" a field one wide, anything else literal.
-_declared = open(os.path.join(src, "src", "output", "write_entry.h")).read()
+_declared = open(os.path.join(src, "src", "output", "line_layout.h")).read()
 _declared = _declared[_declared.index("kFormattedLineTemplates = {"):]
 _t = re.findall(r'R"\((.*?)\)"', _declared)[:11]
 TEMPLATES = {"front": _t[0:4], 0: [_t[4]], 1: [_t[5]], 2: [_t[6]], "back": _t[7:10], "source": [_t[10]]}

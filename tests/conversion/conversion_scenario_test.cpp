@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "batch/batch_run.h"
+#include "batch/options.h"
 #include "conversion_fixture.h"
 #include "files/file_entry.h"
 
@@ -91,6 +94,63 @@ TEST_F(ConversionTest, RunOverAGedcomFileAndATextReport) {
 
   // Both programs share the engine: the two files' outputs one after the other.
   EXPECT_EQ(Output("OUT.TXT"), Golden("FAMILY_text_d0.txt") + Golden("PARISH_text_d0.txt"));
+}
+
+// With /U the three keys write the forms for modern readers, byte for byte
+// what kinweft-convert writes with --utf8 (F), --utf8 --csv (C) and --utf8
+// --strict-dates (D, with the code page file beside the table); the screens
+// are those of any run. Without it they write the default forms.
+TEST_F(ConversionTest, SlashUWritesTheFormsForModernReaders) {
+  Copy("tests/batch/fixtures/ACCENTS_ANSEL.GED", "ANSEL.GED");
+  Copy("examples/SOMERSET.TXT", "SOMERSET.TXT");
+  struct Form {
+    const char* key;
+    const char* name;
+    text::OutputForm form;
+    text::OutputModes modes;
+  };
+  const Form forms[] = {
+      {"f", "OUT.TXT", text::OutputForm::kFormattedText, {.utf8 = true}},
+      {"c", "OUT.CSV", text::OutputForm::kCommaDelimited, {.utf8 = true, .csv = true}},
+      {"d", "OUT.DBF", text::OutputForm::kDbf, {.utf8 = true, .strictDates = true}},
+  };
+  Stage({"x"});
+  for (const Form& f : forms) {
+    Stage({kw::test::kAltT, f.key, f.name, kEnter});
+    Stage({"x"});
+  }
+  EXPECT_EQ(Run("/u"), -1);
+  EXPECT_EQ(state.paths.inputSpec, "*.*") << "the switch is not part of the spec";
+  EXPECT_EQ(TextRow(SeenWith("   to file OUT.DBF"), 15, 25, 45), "   9 records written ");
+
+  for (const Form& f : forms) {
+    SCOPED_TRACE(f.name);
+    batch::ConvertOptions options;
+    options.settings.form = f.form;
+    options.settings.modes = f.modes;
+    options.quiet = true;
+    options.output = (dir.path() / "REF").string();
+    options.inputs = {(dir.path() / "ANSEL.GED").string(), (dir.path() / "SOMERSET.TXT").string()};
+    std::ostringstream err;
+    ASSERT_EQ(batch::RunBatchConversion(options, fake.clock.Today(), batch::BatchStreams{err, -1}), 0) << err.str();
+    EXPECT_EQ(Output(f.name), Output("REF"));
+    // "Nuñez" decoded from ANSEL: in UTF-8, or in Windows-1252 in the table.
+    EXPECT_NE(Output(f.name).find(f.form == text::OutputForm::kDbf ? "Nu\xF1" "ez" : "Nu\u00F1ez"), std::string::npos);
+  }
+  EXPECT_EQ(Output("OUT.CPG"), "1252\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "OUT.cpg"));
+}
+
+TEST_F(ConversionTest, WithoutSlashUTheDefaultForms) {
+  Copy("tests/output/fixtures/FAMILY.GED", "FAMILY.GED");
+  Stage({"x", kw::test::kAltT, "d", "OUT.DBF", kEnter});
+  Stage({"x"});
+  EXPECT_EQ(Run("/i"), -1);
+  const std::string dbf = Output("OUT.DBF"), golden = Golden("FAMILY_dbf_d0.dbf");
+  // The header's date is the run's (bytes 1-3).
+  ASSERT_EQ(dbf.size(), golden.size());
+  EXPECT_EQ(dbf.substr(4), golden.substr(4));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "OUT.CPG"));
 }
 
 // Every rule of the dialog: what it takes, what it refuses, and that only a

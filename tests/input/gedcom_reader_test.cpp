@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 
 // The GEDCOM reader and family linking, on small IGI-style files: what reaches
-// the entry writer, what is shown, and GEDLIST.LOG.
+// the output writer, what is shown, and GEDLIST.LOG.
 #include "input/gedcom_reader.h"
 
 #include <gtest/gtest.h>

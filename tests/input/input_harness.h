@@ -55,6 +55,7 @@ class RecordingDisplay : public ConversionDisplay {
     events.push_back(s.str());
   }
   void RejectSource(std::int64_t) override { events.push_back("reject"); }
+  void WarnUndecoded(std::uint64_t, std::uint64_t) override { events.push_back("undecoded"); }
 
   std::vector<std::string> events;  // everything but the counts and the bytes read
   std::vector<std::int32_t> counts;
@@ -66,7 +67,7 @@ struct EntryValues {
   std::string eventType, surname, firstName, sex, father, mother, spouse, date, place, relative, source;
 };
 
-// Keeps every entry, and counts and shows it as the entry writer does.
+// Keeps every entry, and counts and shows it as the output writer does.
 class RecordingSink : public EntrySink {
  public:
   explicit RecordingSink(ConversionDisplay& display) : display_(display) {}

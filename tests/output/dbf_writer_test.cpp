@@ -3,7 +3,7 @@
 
 // The DBF writer: the six layouts, the header and descriptor bytes, the
 // record count and the records, checked byte by byte in a real file.
-#include "output/dbf_writer.h"
+#include "output/dbf_table.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "output/output_fixture.h"
-#include "output/write_entry.h"
 
 namespace kw::output {
 namespace {
@@ -21,7 +20,7 @@ using testing::Entry;
 using testing::WriterRun;
 
 // The source option of a stored value (4 or 5).
-text::SourceOption Source(int stored) { return stored == 5 ? text::SourceOption::kIncluded : text::SourceOption::kExcluded; }
+using testing::Source;
 
 unsigned Byte(const std::string& bytes, std::size_t at) { return static_cast<unsigned char>(bytes.at(at)); }
 unsigned Little16(const std::string& bytes, std::size_t at) { return Byte(bytes, at) | (Byte(bytes, at + 1) << 8); }
@@ -58,9 +57,11 @@ const std::vector<Layout>& Layouts() {
 TEST(DbfHeader, SixLayouts) {
   for (const Layout& l : Layouts()) {
     SCOPED_TRACE("date form " + std::to_string(l.dateForm) + ", source option " + std::to_string(l.sourceOption));
-    WriterRun run(OutputForm::kDbf, l.dateForm, Source(l.sourceOption));
-    WriteDbfHeader(run.writer, platform::Date{9, 3, 2024});
-    EXPECT_EQ(run.writer.DbfFields().count, l.fields);
+    WriterRun run(OutputForm::kDbf, l.dateForm, Source(l.sourceOption), {}, platform::Date{9, 3, 2024});
+    run.writer->BeginRun();
+    DbfFieldTable table;
+    ChooseDbfFields(table, FieldsOf(*text::DateFormNumbered(l.dateForm), l.sourceOption == 5));
+    EXPECT_EQ(table.count, l.fields);
     const std::string bytes = run.Bytes();
     ASSERT_EQ(bytes.size(), static_cast<std::size_t>(l.headerLength));
     EXPECT_EQ(Byte(bytes, 0), 0x03u);
@@ -87,8 +88,8 @@ TEST(DbfHeader, SixLayouts) {
 }
 
 TEST(DbfHeader, DescriptorBytesOfSexFirstNameDateAndSource) {
-  WriterRun run(OutputForm::kDbf, 2, Source(5));
-  WriteDbfHeader(run.writer, platform::Date{1, 1, 2001});
+  WriterRun run(OutputForm::kDbf, 2, Source(5), {}, platform::Date{1, 1, 2001});
+  run.writer->BeginRun();
   const std::string bytes = run.Bytes();
   // SEX is field 2, FIRSTNAME field 4, DATE field 8, SOURCE field 14.
   const std::string sex("SEX\0\0\0\0\0\0\0\0" "C\0\0\0\0" "\x01" "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 32);
@@ -106,8 +107,8 @@ TEST(DbfHeader, DescriptorBytesOfSexFirstNameDateAndSource) {
 TEST(DbfHeader, YearIsItsLastTwoDigits) {
   const std::vector<std::pair<int, unsigned>> years = {{1995, 95}, {2000, 0}, {2024, 24}, {2099, 99}};
   for (auto [year, byte] : years) {
-    WriterRun run(OutputForm::kDbf);
-    WriteDbfHeader(run.writer, platform::Date{31, 12, year});
+    WriterRun run(OutputForm::kDbf, 0, Source(4), {}, platform::Date{31, 12, year});
+    run.writer->BeginRun();
     const std::string bytes = run.Bytes();
     EXPECT_EQ(Byte(bytes, 1), byte) << year;
     EXPECT_EQ(Byte(bytes, 2), 12u);
@@ -119,15 +120,15 @@ TEST(DbfHeader, YearIsItsLastTwoDigits) {
 // returns the file.
 std::string DbfRun(std::int32_t records, std::int32_t countBefore = 0) {
   WriterRun run(OutputForm::kDbf);
-  WriteDbfHeader(run.writer, platform::Date{22, 12, 2026});
-  run.writer.SetRecordCount(countBefore);
+  run.writer->BeginRun();
+  run.writer->SetRecordCount(countBefore);
   for (std::int32_t i = 0; i < records; ++i) {
     Entry e;
     e.eventType = "Bir";
     e.surname = "S" + std::to_string(i);
     run.Write(e);
   }
-  FinishDbfFile(run.writer);
+  run.writer->EndRun();
   EXPECT_FALSE(run.output.IsOpen());
   return testing::ReadWholeFile(run.outputPath);
 }
@@ -154,8 +155,8 @@ TEST(DbfFinish, RecordCountHoldsAll32Bits) {
 }
 
 TEST(DbfRecord, FieldsAreFilledOrCutInTableOrder) {
-  WriterRun run(OutputForm::kDbf, 2, Source(5));
-  WriteDbfHeader(run.writer, platform::Date{1, 1, 2001});
+  WriterRun run(OutputForm::kDbf, 2, Source(5), {}, platform::Date{1, 1, 2001});
+  run.writer->BeginRun();
   Entry e;
   e.eventType = "Mar";
   e.sex = "F";
@@ -166,7 +167,7 @@ TEST(DbfRecord, FieldsAreFilledOrCutInTableOrder) {
   e.place = "St Mary, Taunton, Somerset, England";
   e.source = std::string(70, 'x');
   run.Write(e);
-  FinishDbfFile(run.writer);
+  run.writer->EndRun();
   const std::string bytes = testing::ReadWholeFile(run.outputPath);
   ASSERT_EQ(bytes.size(), 481u + 300u + 1u);
   const std::string expected = std::string(" ") + "Mar" + "F" + "ABCDEFGHIJKLMNO" + "Mary Ann" + std::string(14, ' ') +
@@ -179,7 +180,7 @@ TEST(DbfRecord, FieldsAreFilledOrCutInTableOrder) {
 
 TEST(DbfRecord, DateFormZeroKeepsBlankDayAsTwoSpaces) {
   WriterRun run(OutputForm::kDbf, 0, Source(4));
-  WriteDbfHeader(run.writer, platform::Date{1, 1, 2001});
+  run.writer->BeginRun();
   Entry e;
   e.date = "<ABT 1850>";
   run.Write(e);

@@ -9,14 +9,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "input/conversion.h"
 #include "input/convert_input.h"
 #include "input/entry_table.h"
-#include "output/dbf_writer.h"
-#include "output/write_entry.h"
+#include "output/output_writer.h"
 #include "platform/file.h"
 #include "platform/threads.h"
 #include "support/one_processor.h"
@@ -61,16 +61,11 @@ Result Convert(const std::string& dir, const std::string& input, const text::Con
   {
     platform::File out = platform::File::Open(dir + "OUT", platform::File::Mode::kCreate);
     out.UseBufferSize(sizes.buffer);
-    EntryWriter writer(out, settings, display);
+    const std::unique_ptr<OutputWriter> writer = MakeOutputWriter(out, settings, display, platform::Date{2, 3, 2026});
     try {
-      const bool dbf = settings.form == OutputForm::kDbf;
-      if (dbf) WriteDbfHeader(writer, platform::Date{2, 3, 2026});
-      input::ConvertInputFile(context, "", input, writer);
-      if (dbf) {
-        FinishDbfFile(writer);
-      } else {
-        out.Close();
-      }
+      writer->BeginRun();
+      input::ConvertInputFile(context, "", input, *writer);
+      writer->EndRun();
     } catch (const RunError& e) {
       r.error = e.code();
     }

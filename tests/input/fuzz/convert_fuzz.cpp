@@ -20,13 +20,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "input/conversion.h"
 #include "input/convert_input.h"
 #include "input/entry_table.h"
-#include "output/dbf_writer.h"
-#include "output/write_entry.h"
+#include "output/output_writer.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/file.h"
@@ -62,23 +62,19 @@ void ConvertOnce(const kw::text::ConversionSettings& settings) {
   kw::platform::File output = kw::platform::File::Open(dir + "OUT", kw::platform::File::Mode::kCreate);
   kw::input::ConversionContext context{files, display, entries, settings};
   context.gedListName = dir + "GEDLIST.LOG";
-  kw::output::EntryWriter writer(output, settings, display);
-  const bool dbf = settings.form == OutputForm::kDbf;
+  const std::unique_ptr<kw::output::OutputWriter> writer =
+      kw::output::MakeOutputWriter(output, settings, display, kw::platform::Date{1, 2, 2026});
   try {
-    if (dbf) kw::output::WriteDbfHeader(writer, kw::platform::Date{1, 2, 2026});
-    kw::input::ConvertInputFile(context, dir, "IN.GED", writer);
-    if (writer.RecordCount() < 0) __builtin_trap();
-    if (dbf) {
-      kw::output::FinishDbfFile(writer);
-    } else {
-      const std::uint64_t written = output.Position();
-      output.Close();
-      // Every entry is one whole formatted line.
-      if (settings.form == OutputForm::kFormattedText &&
-          written != static_cast<std::uint64_t>(writer.RecordCount()) *
-                         AsciiLineLength(settings.dateForm, settings.SourceIncluded()))
-        __builtin_trap();
-    }
+    writer->BeginRun();
+    kw::input::ConvertInputFile(context, dir, "IN.GED", *writer);
+    if (writer->RecordCount() < 0) __builtin_trap();
+    const std::uint64_t written = output.Position();
+    writer->EndRun();
+    // Every entry is one whole formatted line (of bytes, as read).
+    if (settings.form == OutputForm::kFormattedText && !settings.modes.utf8 &&
+        written != static_cast<std::uint64_t>(writer->RecordCount()) *
+                       AsciiLineLength(settings.dateForm, settings.SourceIncluded()))
+      __builtin_trap();
   } catch (const kw::RunError&) {
     // Reported by the error trap in a real run.
   }
@@ -118,6 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.dateForm = *kw::text::DateFormNumbered(static_cast<int>((size + static_cast<std::size_t>(f)) % 3));
     settings.sourceOption = (size / 3) % 2 == 0 ? SourceOption::kExcluded : SourceOption::kIncluded;
     settings.writeGedList = f == 0;
+    // The forms for modern readers too, now and then.
+    settings.modes.utf8 = (size / 6) % 2 == 1;
+    settings.modes.csv = forms[f] == OutputForm::kCommaDelimited && (size / 12) % 2 == 1;
+    settings.modes.strictDates = forms[f] == OutputForm::kDbf && (size / 12) % 2 == 1;
     ConvertOnce(settings);
   }
   return 0;

@@ -1,15 +1,15 @@
 // Copyright (c) 2026 The KINWEFT developers
 // SPDX-License-Identifier: MIT
 
-// The entry writer: place and date splitting, and the three record forms.
-#include "output/write_entry.h"
+// The place and date rules, and the formatted and comma-delimited forms.
+#include "output/record.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "output/dbf_writer.h"
+#include "output/line_layout.h"
 #include "output/output_fixture.h"
 #include "text/template.h"
 
@@ -21,7 +21,7 @@ using text::SourceOption;
 using testing::Entry;
 using testing::WriterRun;
 
-SourceOption Source(int stored) { return stored == 5 ? text::SourceOption::kIncluded : text::SourceOption::kExcluded; }
+using testing::Source;
 
 struct PlaceCase {
   std::string place;
@@ -48,13 +48,13 @@ TEST(SplitPlace, WorkedExamples) {
   };
   for (const PlaceCase& c : cases) {
     SCOPED_TRACE("place '" + c.place + "'");
-    std::string place = c.place;
-    const PlaceParts parts = SplitPlace(place);
+    std::string buffer = "left from an earlier place";
+    const PlaceSplit parts = SplitPlace(c.place, buffer);
     EXPECT_EQ(parts.church, c.church);
     EXPECT_EQ(parts.parish, c.parish);
     EXPECT_EQ(parts.county, c.county);
     EXPECT_EQ(parts.country, c.country);
-    EXPECT_EQ(place, c.placeAfter);
+    EXPECT_EQ(parts.rest, c.placeAfter);
   }
 }
 
@@ -87,14 +87,13 @@ TEST(SplitDate, WorkedExamplesInAllThreeForms) {
   for (const DateCase& c : cases) {
     SCOPED_TRACE("date '" + c.date + "'");
     for (int form = 0; form <= 2; ++form) {
-      std::string date = c.date;
-      const DateParts parts = SplitDate(date, *text::DateFormNumbered(form));
-      EXPECT_EQ(parts.dayText, c.day);
-      EXPECT_EQ(parts.monthText, c.month);
-      EXPECT_EQ(parts.yearText, c.year);
-      EXPECT_EQ(date, c.dateAfter);
+      const DateSplit parts = SplitDate(c.date, *text::DateFormNumbered(form));
+      EXPECT_EQ(parts.Day(), c.day);
+      EXPECT_EQ(parts.Month(), c.month);
+      EXPECT_EQ(parts.Year(), c.year);
+      EXPECT_EQ(parts.rest, c.dateAfter);
       const std::string expected[3] = {"", c.oneField, c.dbfDate};
-      EXPECT_EQ(parts.dateText, expected[form]) << "date form " << form;
+      EXPECT_EQ(parts.Text(), expected[form]) << "date form " << form;
     }
   }
 }
@@ -143,7 +142,7 @@ TEST(WriteEntry, FormattedLineColumnsForEveryDateForm) {
       EXPECT_EQ(run.Bytes(), expected);
       const std::size_t lengths[2][3] = {{250, 247, 244}, {300, 297, 294}};
       EXPECT_EQ(expected.size(), lengths[source - 4][form] + 2);
-      EXPECT_EQ(run.writer.RecordCount(), 1);
+      EXPECT_EQ(run.writer->RecordCount(), 1);
     }
   }
 }
@@ -171,18 +170,18 @@ TEST(WriteEntry, FormattedLineIsTheTemplatesFilled) {
       WriterRun run(OutputForm::kFormattedText, form, SourceOption::kIncluded);
       const Entry& e = original;
       run.Write(e);
-      std::string place = original.place, date = original.date;
-      const PlaceParts p = SplitPlace(place);
-      const DateParts d = SplitDate(date, *text::DateFormNumbered(form));
+      std::string buffer;
+      const PlaceSplit p = SplitPlace(original.place, buffer);
+      const DateSplit d = SplitDate(original.date, *text::DateFormNumbered(form));
       std::string expected;
       text::AppendTemplate(expected, t.event, {e.eventType});
       text::AppendTemplate(expected, t.names, {e.sex, e.surname, e.firstName});
       text::AppendTemplate(expected, t.parents, {e.father, e.mother});
       text::AppendTemplate(expected, t.spouse, {e.spouse});
       if (form == 0) {
-        text::AppendTemplate(expected, t.date[0], {d.dayText, d.monthText, d.yearText});
+        text::AppendTemplate(expected, t.date[0], {d.Day(), d.Month(), d.Year()});
       } else {
-        text::AppendTemplate(expected, t.date[form], {d.dateText});
+        text::AppendTemplate(expected, t.date[form], {d.Text()});
       }
       text::AppendTemplate(expected, t.churchParish, {p.church, p.parish});
       text::AppendTemplate(expected, t.countyCountry, {p.county, p.country});
@@ -259,7 +258,7 @@ TEST(WriteEntry, LongSurnameIsCutInFixedFormsOnly) {
   }
   {
     WriterRun run(OutputForm::kDbf);
-    WriteDbfHeader(run.writer, platform::Date{1, 1, 2001});
+    run.writer->BeginRun();
     Entry e;
     e.surname = surname;
     run.Write(e);
@@ -277,7 +276,7 @@ TEST(WriteEntry, AllEmptyEntryIsStillOneCountedRecord) {
     Entry e;
     run.Write(e);
     const std::string bytes = run.Bytes();
-    EXPECT_EQ(run.writer.RecordCount(), 1);
+    EXPECT_EQ(run.writer->RecordCount(), 1);
     if (format == OutputForm::kFormattedText) {
       EXPECT_EQ(bytes, std::string(297, ' ') + "\r\n");
     } else {
@@ -296,8 +295,9 @@ TEST(WriteEntry, PlaceAndDateVariablesAreLeftAsSplit) {
   EXPECT_EQ(e.date, "<ABT 1850>");
   // The split leaves the variables so; the values it leaves, written again,
   // give what it left.
-  SplitPlace(e.place);
-  SplitDate(e.date, text::DateForm::kThreeFields);
+  std::string buffer;
+  e.place = std::string(SplitPlace(e.place, buffer).rest);
+  e.date = std::string(SplitDate(e.date, text::DateForm::kThreeFields).rest);
   EXPECT_EQ(e.place, "St Mary, Taunton");
   EXPECT_EQ(e.date, "ABT 1850");
   run.Write(e);
@@ -313,7 +313,7 @@ TEST(WriteEntry, BytesPassThroughUntranslatedInEveryForm) {
   for (const OutputForm format : {OutputForm::kFormattedText, OutputForm::kCommaDelimited, OutputForm::kDbf}) {
     SCOPED_TRACE(std::string(text::ScreenName(format)));
     WriterRun run(format, 0, SourceOption::kIncluded);
-    if (format == OutputForm::kDbf) WriteDbfHeader(run.writer, platform::Date{2, 3, 2024});
+    run.writer->BeginRun();
     Entry e;
     e.eventType = "Chr";
     e.sex = "F";
@@ -323,7 +323,7 @@ TEST(WriteEntry, BytesPassThroughUntranslatedInEveryForm) {
     e.place = odd;
     e.source = odd;
     run.Write(e);
-    if (format == OutputForm::kDbf) FinishDbfFile(run.writer);
+    run.writer->EndRun();
     const std::string bytes = run.Bytes();
     // The value appears whole three times: surname, church (the place), source.
     std::size_t found = 0;
@@ -336,10 +336,10 @@ TEST(WriteEntry, BytesPassThroughUntranslatedInEveryForm) {
 
 TEST(WriteEntry, RecordCountDoesNotWrapPast32767) {
   WriterRun run(OutputForm::kCommaDelimited);
-  run.writer.SetRecordCount(32767);
+  run.writer->SetRecordCount(32767);
   Entry e;
   run.Write(e);
-  EXPECT_EQ(run.writer.RecordCount(), 32768);
+  EXPECT_EQ(run.writer->RecordCount(), 32768);
 }
 
 }  // namespace

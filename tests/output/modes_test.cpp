@@ -1,16 +1,16 @@
 // Copyright (c) 2026 The KINWEFT developers
 // SPDX-License-Identifier: MIT
 
-// The writer of the outputs for modern readers: UTF-8 columns counted in
+// The forms for modern readers: UTF-8 columns counted in
 // characters, RFC 4180 values and names, and DBF tables in Windows-1252 with
 // strict dates.
-#include "output/modern_writer.h"
+#include "output/forms.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "output/dbf_writer.h"
+#include "output/dbf_table.h"
 #include "output/output_fixture.h"
 
 namespace kw::output {
@@ -19,25 +19,10 @@ namespace {
 using testing::Entry;
 using testing::TempDir;
 
-struct ModernRun {
+// A run of the writer of `form` in `modes`.
+struct ModernRun : testing::WriterRun {
   ModernRun(text::OutputForm form, text::OutputModes modes, int dateForm = 0)
-      : settings(testing::Settings(form, dateForm)),
-        output(platform::File::Open(dir.File("out"), platform::File::Mode::kCreate)),
-        writer(output, settings, modes, display) {}
-
-  std::string Run(std::initializer_list<Entry> entries, text::Charset set = text::Charset::kAnsel) {
-    writer.SetCharset(set);
-    writer.Begin(platform::Date{23, 12, 2026});
-    for (const Entry& e : entries) writer.Write(e.Fields());
-    writer.Finish();
-    return testing::ReadWholeFile(dir.File("out"));
-  }
-
-  TempDir dir;
-  text::ConversionSettings settings;
-  platform::File output;
-  input::SilentDisplay display;
-  ModernWriter writer;
+      : WriterRun(form, dateForm, text::SourceOption::kExcluded, modes) {}
 };
 
 Entry Person(std::string surname, std::string first, std::string date, std::string place = "") {
@@ -51,7 +36,7 @@ Entry Person(std::string surname, std::string first, std::string date, std::stri
   return e;
 }
 
-TEST(ModernWriter, Utf8TextKeepsTheColumnsOfThePlainText) {
+TEST(ModernForms, Utf8TextKeepsTheColumnsOfThePlainText) {
   // An ASCII entry gives the same line as the default writer.
   const Entry plain = Person("SMITH", "Mary", "05 JAN 1850", "St Mary, Taunton, Somerset, England");
   testing::WriterRun reference(text::OutputForm::kFormattedText);
@@ -70,7 +55,7 @@ TEST(ModernWriter, Utf8TextKeepsTheColumnsOfThePlainText) {
 
 // One byte above 0x7F at any place of a value of any length (the value is
 // looked at in pieces of 1, 4, 8 and 16 bytes) is decoded, not copied.
-TEST(ModernWriter, Utf8DecodesAHighByteAnywhere) {
+TEST(ModernForms, Utf8DecodesAHighByteAnywhere) {
   constexpr std::size_t kFirstNameWidth = 22;
   for (std::size_t length = 1; length <= 40; ++length) {
     for (std::size_t at = 0; at < length; ++at) {
@@ -85,7 +70,7 @@ TEST(ModernWriter, Utf8DecodesAHighByteAnywhere) {
   }
 }
 
-TEST(ModernWriter, CsvDoublesInnerQuotesAndNamesTheFields) {
+TEST(ModernForms, CsvDoublesInnerQuotesAndNamesTheFields) {
   // An empty place gives a church of one space, as in the plain comma form.
   ModernRun run(text::OutputForm::kCommaDelimited, {.csv = true}, 1);
   EXPECT_EQ(run.Run({Person("TAYLOR", "Sarah \"Jack\"", " 5 JUN 1872"), Person("O'NEILL", "Mary \"Polly\"", "")}),
@@ -101,7 +86,7 @@ TEST(ModernWriter, CsvDoublesInnerQuotesAndNamesTheFields) {
 
 // A quote at any place of a value of any length (looked at in pieces of 1,
 // 4, 8 and 16 bytes) is doubled; a value without one is copied as it is.
-TEST(ModernWriter, CsvDoublesAQuoteAnywhere) {
+TEST(ModernForms, CsvDoublesAQuoteAnywhere) {
   for (std::size_t length = 1; length <= 40; ++length) {
     for (std::size_t at = 0; at <= length; ++at) {
       std::string first(length, 'a');
@@ -116,7 +101,7 @@ TEST(ModernWriter, CsvDoublesAQuoteAnywhere) {
   }
 }
 
-TEST(ModernWriter, WholeDates) {
+TEST(ModernForms, WholeDates) {
   const std::pair<const char*, bool> cases[] = {
       {"18500105", true},  {"18520229", true},  {"18000229", false}, {"20000229", true},  {"17780000", false},
       {"17780500", false}, {"18001301", false}, {"18000431", false}, {"00000101", false}, {"    0000", false},
@@ -125,10 +110,11 @@ TEST(ModernWriter, WholeDates) {
   for (const auto& [date, whole] : cases) EXPECT_EQ(IsWholeDate(date), whole) << date;
 }
 
-TEST(ModernWriter, StrictDbfBlanksPartialDatesAndKeepsTheirText) {
+TEST(ModernForms, StrictDbfBlanksPartialDatesAndKeepsTheirText) {
   ModernRun run(text::OutputForm::kDbf, {.utf8 = true, .strictDates = true}, 2);
   const std::string dbf = run.Run({Person("N\xE8UNEZ", "Jos\xE2" "e", "05 JAN 1778"), Person("TAYLOR", "Sarah", "1778")});
-  const DbfFieldTable& f = run.writer.DbfFields();
+  DbfFieldTable f;
+  ChooseDbfFields(f, FieldsOf(text::DateForm::kDbfDate, false, /*strictDates=*/true));
   ASSERT_EQ(f.count, 14);
   EXPECT_EQ(f.Row(14).fieldName.c_str(), std::string("DATETEXT"));
   EXPECT_EQ(f.Row(14).fieldWidth, 11);
@@ -145,15 +131,46 @@ TEST(ModernWriter, StrictDbfBlanksPartialDatesAndKeepsTheirText) {
   EXPECT_EQ(first.substr(textAt), "05 Jan 1778");
   EXPECT_EQ(second.substr(dateAt, 8), "        ");
   EXPECT_EQ(second.substr(textAt), "       1778");
-  EXPECT_EQ(run.writer.TakeUnmapped(), 0u);
+  EXPECT_EQ(run.display.warnings, 0) << "every letter has its Windows-1252 form";
+  EXPECT_EQ(run.writer->CodePageFile(), "1252\r\n");
 }
 
-TEST(ModernWriter, UndecodedBytesAreCountedPerCall) {
+// What did not decode is told once at the end of each input, and counted
+// from 0 again for the next.
+TEST(ModernForms, UndecodedBytesAreToldPerInput) {
   ModernRun run(text::OutputForm::kCommaDelimited, {.utf8 = true});
   const std::string out = run.Run({Person("A\x80" "B", "\xFF", "")}, text::Charset::kAscii);
   EXPECT_NE(out.find("\"A\uFFFDB\",\"\uFFFD\""), std::string::npos) << out;
-  EXPECT_EQ(run.writer.TakeUndecoded(), 2u);
-  EXPECT_EQ(run.writer.TakeUndecoded(), 0u);
+  EXPECT_EQ(run.display.warnings, 1);
+  EXPECT_EQ(run.display.undecoded, 2u);
+  EXPECT_EQ(run.display.unmapped, 0u);
+
+  ModernRun dbf(text::OutputForm::kDbf, {.utf8 = true});
+  dbf.writer->BeginRun();
+  for (const auto& [set, surname] : {std::pair{text::Charset::kUtf8, "\xE2\x82\xAC\xC5\x81"},  // euro sign, L stroke
+                                     std::pair{text::Charset::kCp437, "M\x81LLER"}}) {
+    dbf.writer->BeginInput({set, "IN", true});
+    dbf.Write(Person(surname, "Ann", ""));
+    dbf.writer->EndInput();
+  }
+  dbf.writer->EndRun();
+  EXPECT_EQ(dbf.display.warnings, 1) << "only the first input lacks a character";
+  EXPECT_EQ(dbf.display.unmapped, 1u) << "L with stroke has no Windows-1252 form; the euro sign has";
+  const std::string table = testing::ReadWholeFile(dbf.outputPath);
+  EXPECT_NE(table.find("\x80?"), std::string::npos);
+  EXPECT_NE(table.find("M\xFCLLER"), std::string::npos) << "the second input read as code page 437";
+}
+
+// Without --utf8 there is nothing to decode and no code page file.
+TEST(ModernForms, TheDefaultFormsDecodeNothing) {
+  for (const text::OutputForm form :
+       {text::OutputForm::kFormattedText, text::OutputForm::kCommaDelimited, text::OutputForm::kDbf}) {
+    ModernRun run(form, {});
+    const std::string out = run.Run({Person("A\x80" "B", "\xFF", "")}, text::Charset::kAscii);
+    EXPECT_NE(out.find("A\x80" "B"), std::string::npos);
+    EXPECT_EQ(run.display.warnings, 0);
+    EXPECT_EQ(run.writer->CodePageFile(), "");
+  }
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+// The conversion run of both programs: a list of inputs converted one after
+// another into one output writer. The caller keeps only what is its own:
+// the screen program walks its file table and polls Esc between files, the
+// batch converter walks its command line and reports each file on stderr.
+#include <string>
+
+#include "input/conversion.h"
+#include "output/output_writer.h"
+
+namespace kw::output {
+
+// One input of a run: `folder` and `name` are joined as they stand (the
+// screen's input path and a DOS name; an empty folder and a host path).
+struct RunInput {
+  std::string folder;
+  std::string name;
+};
+
+// The inputs of a run, as its caller walks them.
+class RunInputs {
+ public:
+  virtual ~RunInputs() = default;
+  // The next input to convert; false ends the run (all done, or stopped).
+  virtual bool Next(RunInput& input) = 0;
+  // The input Next gave last has been converted.
+  virtual void Converted() {}
+};
+
+// Runs every input of `inputs` into `writer`: BeginRun, each input opened
+// once and read by its kind (input/convert_input.h), EndRun, which closes
+// the output. A failure throws (RunError) with what was written so far left
+// in the output, unended.
+void RunConversion(input::ConversionContext& context, RunInputs& inputs, OutputWriter& writer);
+
+}  // namespace kw::output

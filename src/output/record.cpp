@@ -1,0 +1,155 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
+#include "output/record.h"
+
+#include <cstring>
+
+#include "text/fields.h"
+#include "text/fixed_text.h"
+
+namespace kw::output {
+
+namespace {
+
+constexpr std::size_t kDateColumns = 11;
+
+// The numeric value of a day text: leading spaces skipped, digits up to the
+// first other character, 0 when there are none.
+int DayNumber(std::string_view day) {
+  day = text::TrimLeft(day);
+  int n = 0;
+  for (char c : day) {
+    if (c < '0' || c > '9') break;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// The last two digits of number + 100 ("05" for 5, "00" for 0; numbers from
+// 0 to 899).
+void PutTwoDigits(char* at, int number) {
+  const int n = (number + 100) % 100;
+  at[0] = static_cast<char>('0' + n / 10);
+  at[1] = static_cast<char>('0' + n % 10);
+}
+
+// The position of "<ABT" in `date`, compared without regard to case. Dates
+// are short: a plain loop, no library search.
+std::size_t FindAbout(std::string_view date) {
+  constexpr std::string_view kAbout = "<ABT";
+  for (std::size_t i = 0; i + kAbout.size() <= date.size(); ++i) {
+    if (date[i] != '<') continue;
+    std::size_t k = 1;
+    while (k < kAbout.size() && (date[i + k] == kAbout[k] || date[i + k] == text::ToLowerAscii(kAbout[k]))) ++k;
+    if (k == kAbout.size()) return i;
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+PlaceSplit SplitPlace(std::string_view place, std::string& buffer) {
+  PlaceSplit parts;
+  place = text::Trim(place);
+  if (buffer.size() < place.size() + 1) buffer.resize(place.size() + 1);
+  text::CopyShort(buffer.data(), place.data(), place.size());
+  buffer[place.size()] = ' ';
+  std::string_view p(buffer.data(), place.size() + 1);
+  if (p.front() == '<') p.remove_prefix(1);
+  if (p.size() >= 2 && p[p.size() - 2] == '>' && p[p.size() - 1] == ' ') p.remove_suffix(2);
+  std::size_t comma = p.rfind(',');
+  if (comma == std::string_view::npos) {
+    parts.church = p;
+    parts.rest = p;
+    return parts;
+  }
+  parts.country = text::TrimLeft(p.substr(comma + 1));
+  p = p.substr(0, comma);
+  comma = p.rfind(',');
+  if (comma == std::string_view::npos) {
+    parts.parish = text::TrimLeft(p);
+    parts.rest = p;
+    return parts;
+  }
+  parts.county = text::TrimLeft(p.substr(comma + 1));
+  p = p.substr(0, comma);
+  const std::size_t first = p.find(',');
+  if (first == std::string_view::npos) {
+    parts.parish = text::TrimLeft(p);
+  } else {
+    parts.parish = text::TrimLeft(p.substr(first + 1));
+    parts.church = text::TrimLeft(p.substr(0, first));
+  }
+  parts.rest = p;
+  return parts;
+}
+
+template <text::DateForm D>
+void SplitDateInto(std::string_view date, DateSplit& parts) {
+  const std::size_t abt = FindAbout(date);
+  if (abt != std::string::npos) date = date.substr(abt + 1, 8);
+  parts.rest = date;
+
+  if (date.size() < kDateColumns) {
+    const std::size_t pad = kDateColumns - date.size();
+    std::memset(parts.field, ' ', pad);
+    if (!date.empty()) std::memcpy(parts.field + pad, date.data(), date.size());
+  } else {
+    std::memcpy(parts.field, date.data(), kDateColumns);
+  }
+  parts.month[0] = parts.field[3];
+  parts.month[1] = text::ToLowerAscii(parts.field[4]);
+  parts.month[2] = text::ToLowerAscii(parts.field[5]);
+
+  if constexpr (D == text::DateForm::kThreeFields) {
+    parts.textLength = 0;
+  } else if constexpr (D == text::DateForm::kOneField) {
+    // Day, month and year with one space between them: columns 1-2, 4-6 and
+    // 8-11 of the field, with the month's case changed.
+    std::memcpy(parts.text, parts.field, kDateColumns);
+    parts.text[2] = ' ';
+    std::memcpy(parts.text + 3, parts.month, 3);
+    parts.text[6] = ' ';
+    parts.textLength = kDateColumns;
+  } else {
+    const std::size_t m = std::string_view("JanFebMarAprMayJunJulAugSepOctNovDec").find(parts.Month());
+    const int monthNo = m == std::string_view::npos ? 0 : (static_cast<int>(m) + 1 + 2) / 3;
+    const int dayNo = DayNumber(parts.Day());
+    std::memcpy(parts.text, parts.field + 7, 4);
+    PutTwoDigits(parts.text + 4, monthNo);
+    PutTwoDigits(parts.text + 6, dayNo);
+    parts.textLength = 8;
+  }
+}
+
+template void SplitDateInto<text::DateForm::kThreeFields>(std::string_view, DateSplit&);
+template void SplitDateInto<text::DateForm::kOneField>(std::string_view, DateSplit&);
+template void SplitDateInto<text::DateForm::kDbfDate>(std::string_view, DateSplit&);
+
+std::uint64_t Decoder::TakeUndecoded() {
+  const std::uint64_t n = undecoded_;
+  undecoded_ = 0;
+  return n;
+}
+
+std::uint64_t Decoder::TakeUnmapped() {
+  const std::uint64_t n = unmapped_;
+  unmapped_ = 0;
+  return n;
+}
+
+std::string_view Decoder::Decode(std::size_t slot, std::string_view bytes, bool windows1252) {
+  std::string& out = value_[slot];
+  out.clear();
+  if (windows1252) {
+    scratch_.clear();
+    undecoded_ += text::AppendUtf8(bytes, charset_, scratch_);
+    unmapped_ += text::AppendWindows1252(scratch_, out);
+  } else {
+    undecoded_ += text::AppendUtf8(bytes, charset_, out);
+  }
+  return out;
+}
+
+}  // namespace kw::output
