@@ -5,7 +5,7 @@
                      [--shapes igi,mixed-lf,mixed-cr] [--forms text,comma,dbf]
                      [--modes utf8,csv,csv-utf8] [--dates 0,1,2] [--sources 0,1]
                      [--runs 5] [--cpu N[,M]] [--accented] [--progress [--bar-pairs 3]]
-                     [--prefault] [--untimed-old] [--dir DIR] [--markdown]
+                     [--prefault] [--untimed-old] [--one-cpu] [--dir DIR] [--markdown]
 
 For each shape and size an input file is generated once in DIR (default
 /dev/shm/kwbench, a tmpfs, so that neither the input nor the output waits
@@ -46,6 +46,12 @@ a prefault); the floors, which write nothing, do not pay it. The peak RSS of eac
 setting comes from one more run under /usr/bin/time, apart from the timed
 ones.
 
+With --one-cpu (and --cpu A,B) every setting of the converter also runs
+held to A alone in the same rounds, and each row gets the time on both as
+a multiple of the copy's ("x1.42"), the CPU time of all of the run's
+threads (user and system) and its context switches per 100 MB of input,
+and its CPU time against the one-CPU run's ("CPU 2/1").
+
 Each figure is the median of the rounds: seconds, MB/s, and the ratio of the
 converter's throughput to that of `wc -l`, of `cat` and of the copy measured
 in the same run ("1/8.3": at 1/8.3 of the floor's speed; the smaller the divisor the
@@ -61,7 +67,11 @@ pseudo-terminal, and its cost over -q is printed: BAR_PAIRS pairs of runs
 runs on a shared machine swing by.
 
 Targets checked: every plain setting at 1/10 of `wc -l` or better (1/20 on
-a text report); every mode for modern readers at most 1.5 times the time of
+a text report); with --one-cpu, every plain setting of a GEDCOM shape at
+most 1.5 times the copy's time on the CPUs of --cpu and 2 times held to
+one (a text report 2 times on either), its CPU time at most 1.1 times the
+one-CPU run's, fewer than 100 context switches per 100 MB, and a shorter
+time than held to one CPU; every mode for modern readers at most 1.5 times the time of
 its plain form; the peak RSS of every setting under 10 MiB and within 1 MiB
 from the smallest to the largest file of a shape; the bar under 2% more than
 -q. The exit status is 1 when one is missed. --markdown also
@@ -113,17 +123,33 @@ def pin_converter():
         os.sched_setaffinity(0, CONVERTER_CPUS)
 
 
+# What the last run() used besides its time: CPU seconds (user and system,
+# all of its threads) and context switches (voluntary and involuntary).
+LAST_USAGE = {"cpu": 0.0, "switches": 0}
+
+
 def run(cmd, remove=None, preexec=pin_converter):
-    """Runs cmd after removing `remove`; returns its seconds. The bench
-    itself is pinned (--cpu), and its children inherit that."""
+    """Runs cmd after removing `remove`; returns its seconds (its CPU time
+    and context switches go to LAST_USAGE). The bench itself is pinned
+    (--cpu), and its children inherit that."""
     if remove and os.path.exists(remove):
         os.unlink(remove)
     start = time.perf_counter()
-    done = subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=preexec)
+    child = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, preexec_fn=preexec)
+    _, status, usage = os.wait4(child.pid, 0)
     elapsed = time.perf_counter() - start
-    if done.returncode != 0:
-        sys.exit("failed (%d): %s" % (done.returncode, " ".join(cmd)))
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        sys.exit("failed (%d): %s" % (child.returncode, " ".join(cmd)))
+    LAST_USAGE["cpu"] = usage.ru_utime + usage.ru_stime
+    LAST_USAGE["switches"] = usage.ru_nvcsw + usage.ru_nivcsw
     return elapsed
+
+
+def pin_one():
+    """The converter held to the first of its CPUs (--one-cpu)."""
+    if CONVERTER_CPUS:
+        os.sched_setaffinity(0, {min(CONVERTER_CPUS)})
 
 
 def prefault(directory, size):
@@ -262,6 +288,8 @@ def main():
     ap.add_argument("--prefault", action="store_true",
                     help="bring the pages each run writes into memory first (untimed)")
     ap.add_argument("--untimed-old", action="store_true", help="use --old only to compare the outputs")
+    ap.add_argument("--one-cpu", action="store_true",
+                    help="with --cpu A,B: also run every setting held to A alone, in the same rounds")
     ap.add_argument("--dir", default="/dev/shm/kwbench")
     ap.add_argument("--markdown", action="store_true")
     a = ap.parse_args()
@@ -299,7 +327,8 @@ def main():
                 while f.read(MIB):
                     pass
             cases = list(settings(forms, modes, dates, sources))
-            times = {k: [] for k in ["wc", "cat", "copy"] + [("new",) + c for c in cases] + [("old",) + c for c in cases]}
+            times = {k: [] for k in ["wc", "cat", "copy"] + [(w,) + c for w in ("new", "old", "one") for c in cases]}
+            usage = {k: [] for k in [(w,) + c for w in ("new", "one") for c in cases]}  # (cpu s, switches)
             rss = {}  # peak RSS in KiB per setting
             out_size = {}  # bytes of each setting's output
             bar = {"bar": [], "quiet": []}
@@ -332,6 +361,16 @@ def main():
                         if a.prefault:
                             prefault(a.dir, out_size[c])
                         times[(who,) + c].append(run([binary] + args_of(*c) + ["-o", out, path], remove=out))
+                        if who == "new":
+                            usage[("new",) + c].append((LAST_USAGE["cpu"], LAST_USAGE["switches"]))
+                    if a.one_cpu:
+                        if os.path.exists(out):
+                            os.unlink(out)
+                        if a.prefault:
+                            prefault(a.dir, out_size[c])
+                        times[("one",) + c].append(run([converter] + args_of(*c) + ["-o", out, path], remove=out,
+                                                       preexec=pin_one))
+                        usage[("one",) + c].append((LAST_USAGE["cpu"], LAST_USAGE["switches"]))
                 for _ in range(a.bar_pairs if a.progress else 0):
                     # In turns first and second: freeing the previous
                     # output's pages may spill over into the next run.
@@ -355,9 +394,36 @@ def main():
                 old_times = times[("old",) + c]
                 old_ratio = ratio(megabytes / statistics.median(old_times), wc_rate) if old_times else ""
                 vs_plain = seconds / statistics.median(times[("new",) + plain(*c)]) if c[3] else None
+                # As multiples of the copy's time, and per 100 MB of input:
+                # the CPU time of all the threads and the context switches.
+                copy_seconds = statistics.median(times["copy"])
+                per100 = 100 / megabytes
+                cpu = statistics.median(u[0] for u in usage[("new",) + c])
+                switches = statistics.median(u[1] for u in usage[("new",) + c])
+                one_times = times[("one",) + c]
+                one_seconds = statistics.median(one_times) if one_times else None
+                one_cpu = statistics.median(u[0] for u in usage[("one",) + c]) if one_times else None
                 rows.append((shape, size, label(*c), seconds, rate, ratio(rate, wc_rate), ratio(rate, cat_rate),
                              rss[c] / 1024, old_ratio, "x%.2f" % vs_plain if vs_plain else "",
-                             ratio(rate, copy_rate)))
+                             ratio(rate, copy_rate), seconds / copy_seconds,
+                             one_seconds / copy_seconds if one_times else None, cpu * per100,
+                             cpu / one_cpu if one_times else None, switches * per100, one_seconds))
+                if a.one_cpu and not vs_plain:
+                    limit2, limit1 = (2.0, 2.0) if kind == "report" else (1.5, 2.0)
+                    name = "%s %s %s" % (shape, size, label(*c))
+                    if seconds / copy_seconds > limit2:
+                        failed.append("%s: %.2f times the copy's time on %d CPUs (at most %.1f)" %
+                                      (name, seconds / copy_seconds, len(CONVERTER_CPUS), limit2))
+                    if one_seconds / copy_seconds > limit1:
+                        failed.append("%s: %.2f times the copy's time on one CPU (at most %.1f)" %
+                                      (name, one_seconds / copy_seconds, limit1))
+                    if cpu > 1.1 * one_cpu:
+                        failed.append("%s: CPU time %.2f times that on one CPU (at most 1.1)" % (name, cpu / one_cpu))
+                    if switches * per100 >= 100:
+                        failed.append("%s: %.0f context switches per 100 MB" % (name, switches * per100))
+                    if seconds >= one_seconds:
+                        failed.append("%s: no faster than on one CPU (%.3f s against %.3f s)" %
+                                      (name, seconds, one_seconds))
                 rss_seen.setdefault((shape, c), []).append(rss[c])
                 if vs_plain and vs_plain > MODE_LIMIT:
                     failed.append("%s %s %s: %.2f times the time of %s" %
@@ -382,13 +448,17 @@ def main():
     for shape, size, w, c, cp in floors:
         print("%s %s: wc -l %.0f MB/s, cat %.0f MB/s, copy %.0f MB/s" % (shape, size, w, c, cp))
     width = max([len("setting")] + [len(r[2]) for r in rows])
-    print("%-9s %-5s %-*s %8s %8s %9s %9s %9s %9s %8s%s" % ("input", "size", width, "setting", "seconds", "MB/s",
-                                                           "vs wc -l", "vs cat", "vs copy", "peak RSS",
-                                                           "vs plain", "  before" if timed_old else ""))
+    print("%-9s %-5s %-*s %8s %8s %9s %9s %9s %9s %8s %7s %7s %8s %7s %7s%s" % (
+        "input", "size", width, "setting", "seconds", "MB/s", "vs wc -l", "vs cat", "vs copy", "peak RSS",
+        "vs plain", "x copy", "1 CPU", "CPU s", "CPU 2/1", "ctx", "  before" if timed_old else ""))
     for r in rows:
-        print("%-9s %-5s %-*s %8.3f %8.1f %9s %9s %9s %5.2f MiB %8s%s" % (r[0], r[1], width, r[2], r[3], r[4],
-                                                                         r[5], r[6], r[10], r[7], r[9],
-                                                                         ("  " + r[8]) if timed_old else ""))
+        print("%-9s %-5s %-*s %8.3f %8.1f %9s %9s %9s %5.2f MiB %8s %7s %7s %8.3f %7s %7.0f%s" % (
+            r[0], r[1], width, r[2], r[3], r[4], r[5], r[6], r[10], r[7], r[9], "x%.2f" % r[11],
+            "x%.2f" % r[12] if r[12] is not None else "", r[13], "%.2f" % r[14] if r[14] is not None else "",
+            r[15], ("  " + r[8]) if timed_old else ""))
+    print("(x copy: the time as a multiple of the copy's; 1 CPU: the same held to one CPU; CPU s and ctx: "
+          "CPU time of all threads and context switches per 100 MB of input; CPU 2/1: CPU time against "
+          "that held to one CPU)")
     if a.markdown:
         inputs = ["%s %s" % (f[0], f[1]) for f in floors]
         print()
