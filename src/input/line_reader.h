@@ -425,6 +425,17 @@ inline TaggedLine LineCursor::Next(bool& endOfInput) {
       begin_ += lead + p + 1;
       return {std::string_view(at + lead, p), t < p ? t : p};
     }
+    // A longer line that starts, and has its tag's end, within the 32
+    // bytes: its end is looked for in the waiting bytes after them.
+    const std::uint64_t spacesAfter = (std::uint64_t{spaces} >> lead) & ~std::uint64_t{3};
+    if (lead < 32 && spacesAfter != 0 && waiting > 32) {
+      const std::size_t end = 32 + detail::FindLineEndVector(at + 32, waiting - 32);
+      if (end < waiting) {
+        const auto t = static_cast<std::size_t>(__builtin_ctzll(spacesAfter));
+        begin_ += end + 1;
+        return {std::string_view(at + lead, end - lead), t};
+      }
+    }
   }
 #endif
   const Taken taken = NextSlowly(*input_, Here());

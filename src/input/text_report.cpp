@@ -4,8 +4,14 @@
 #include "input/text_report.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "text/fields.h"
 
@@ -16,7 +22,7 @@ namespace {
 // `width` columns of `line` from the 1-based `column`, as the line reads when
 // padded or cut to 132 columns; trailing padding is left out, which no caller
 // can tell apart, as every value taken is trimmed of its trailing blanks.
-std::string_view Columns(std::string_view line, int column, std::size_t width) {
+inline std::string_view Columns(std::string_view line, int column, std::size_t width) {
   const std::string_view cut = line.substr(0, std::min(line.size(), kReportWidth));
   if (column < 1) return {};
   const auto from = static_cast<std::size_t>(column - 1);
@@ -26,7 +32,7 @@ std::string_view Columns(std::string_view line, int column, std::size_t width) {
 
 // The line without its leading blanks, cut at 132 columns.
 std::string_view Content(std::string_view line) {
-  return text::TrimLeft(line.substr(0, std::min(line.size(), kReportWidth)));
+  return text::TrimLeftWide(line.substr(0, std::min(line.size(), kReportWidth)));
 }
 
 void Assign(std::string& to, std::string_view value) { to.assign(value.data(), value.size()); }
@@ -35,7 +41,7 @@ void Assign(std::string& to, std::string_view value) { to.assign(value.data(), v
 // whole is not trimmed afterwards, so a blank continuation leaves one space.
 void ContinueSource(std::string_view line, std::string& source) {
   source += ' ';
-  const std::string_view more = text::Trim(Columns(line, kSourceColumn, kSourceWidth));
+  const std::string_view more = text::TrimWide(Columns(line, kSourceColumn, kSourceWidth));
   source.append(more.data(), more.size());
 }
 
@@ -82,37 +88,103 @@ std::string_view PadReportLine(std::string_view line, std::array<char, kReportWi
   return std::string_view(buffer.data(), kReportWidth);
 }
 
+namespace {
+
+// The table's place of a code's letter ("C" is 0, "M" 1, ... "W" 7), or -1.
+constexpr std::array<std::int8_t, 256> kCodeOfLetter = [] {
+  std::array<std::int8_t, 256> t{};
+  t.fill(-1);
+  for (std::size_t k = 0; k < kReportEventCodes.size(); ++k)
+    t[static_cast<unsigned char>(kReportEventCodes[k].code[0])] = static_cast<std::int8_t>(k);
+  return t;
+}();
+
+#if defined(__SSE2__)
+// The bytes of `p[0, 16)` equal to `c`, a bit each.
+inline std::uint32_t Equal16(const char* p, char c) {
+  return static_cast<std::uint32_t>(
+      _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), _mm_set1_epi8(c))));
+}
+
+// The bytes of `p[0, 53)` equal to `c`, a bit each (all 53 bytes are read).
+inline std::uint64_t Equal53(const char* p, char c) {
+  return std::uint64_t{Equal16(p, c)} | std::uint64_t{Equal16(p + 16, c)} << 16 |
+         std::uint64_t{Equal16(p + 32, c)} << 32 | std::uint64_t{Equal16(p + 37, c)} << 37;
+}
+#endif
+
+}  // namespace
+
 bool FindEventCode(std::string_view line, std::string_view& eventType, int& eventColumn) {
   // The first occurrence of each code, as a 1-based column (0: none yet). An
   // occurrence beginning after column 50 cannot be the first one inside the
-  // window, so the scan ends there.
-  int first[kReportEventCodes.size()] = {};
-  // Colons in columns 2 to 51, each with a space after it.
-  const std::size_t end = std::min<std::size_t>(kLastEventColumn + 1, line.size() < 3 ? 0 : line.size() - 1);
+  // window, so the scan ends there. Past the line's end the line reads as
+  // spaces (the space after a colon at its very end is padding).
+  const std::size_t size = std::min(line.size(), kReportWidth);
   const char* const data = line.data();
-  for (std::size_t c = 1; c < end;) {
-    const void* found = std::memchr(data + c, ':', end - c);
-    if (found == nullptr) break;
-    c = static_cast<std::size_t>(static_cast<const char*>(found) - data);
-    if (data[c + 1] == ' ') {
-      for (std::size_t k = 0; k < kReportEventCodes.size(); ++k) {
-        if (kReportEventCodes[k].code[0] == data[c - 1]) {
-          if (first[k] == 0) first[k] = static_cast<int>(c);
-          break;
-        }
-      }
-    }
-    ++c;
+  // The colons in columns 2 to 51 (0-based 1 to 50), each followed by a
+  // space, a bit each.
+  std::uint64_t colons = 0;
+#if defined(__SSE2__)
+  if (size >= 53) {
+    colons = Equal53(data, ':') & (Equal53(data, ' ') >> 1) & (((std::uint64_t{1} << 51) - 1) & ~std::uint64_t{1});
+  } else
+#endif
+  {
+    for (std::size_t c = 1; c <= static_cast<std::size_t>(kLastEventColumn) && c < size; ++c)
+      if (data[c] == ':' && (c + 1 >= size || data[c + 1] == ' ')) colons |= std::uint64_t{1} << c;
   }
-  for (std::size_t k = 0; k < kReportEventCodes.size(); ++k) {
-    if (first[k] >= kFirstEventColumn && first[k] <= kLastEventColumn) {
-      eventType = kReportEventCodes[k].eventType;
-      eventColumn = first[k];
-      return true;
+  // The codes met so far, and those whose first occurrence lies in the
+  // window (with its column in their byte of `columns`); the colons come in
+  // the order of their columns.
+  unsigned seen = 0;
+  unsigned inWindow = 0;
+  std::uint64_t columns = 0;
+  for (; colons != 0; colons &= colons - 1) {
+    const auto c = static_cast<unsigned>(__builtin_ctzll(colons));
+    const int k = kCodeOfLetter[static_cast<unsigned char>(data[c - 1])];
+    if (k < 0 || (seen >> k & 1) != 0) continue;
+    seen |= 1u << k;
+    if (c >= static_cast<unsigned>(kFirstEventColumn)) {
+      inWindow |= 1u << k;
+      columns |= std::uint64_t{c} << (8 * k);
     }
   }
-  return false;
+  if (inWindow == 0) return false;
+  // The first in the table's order.
+  const auto k = static_cast<unsigned>(__builtin_ctz(inWindow));
+  eventType = kReportEventCodes[k].eventType;
+  eventColumn = static_cast<int>((columns >> (8 * k)) & 0xFF);
+  return true;
 }
+
+namespace {
+
+// The first "(M)" and the first "(F)" of a line's name part, or npos.
+inline void FindSexMarkers(std::string_view namePart, std::size_t& male, std::size_t& female) {
+#if defined(__SSE2__)
+  if (namePart.size() == kNamePartWidth) {
+    // All 41 bytes in three loads, a bit each.
+    const char* const p = namePart.data();
+    auto equal41 = [p](char c) {
+      return std::uint64_t{Equal16(p, c)} | std::uint64_t{Equal16(p + 16, c)} << 16 |
+             std::uint64_t{Equal16(p + 25, c)} << 25;
+    };
+    // An opening bracket with the letter and the closing bracket after it,
+    // all three within the name part.
+    const std::uint64_t opens = equal41('(') & equal41(')') >> 2 & ((std::uint64_t{1} << (kNamePartWidth - 2)) - 1);
+    const std::uint64_t m = opens & equal41('M') >> 1;
+    const std::uint64_t f = opens & equal41('F') >> 1;
+    male = m != 0 ? static_cast<std::size_t>(__builtin_ctzll(m)) : std::string_view::npos;
+    female = f != 0 ? static_cast<std::size_t>(__builtin_ctzll(f)) : std::string_view::npos;
+    return;
+  }
+#endif
+  male = namePart.find("(M)");
+  female = namePart.find("(F)");
+}
+
+}  // namespace
 
 void SplitReportName(std::string_view name, std::string_view& surname, std::string_view& givenNames) {
   givenNames = {};
@@ -123,7 +195,7 @@ void SplitReportName(std::string_view name, std::string_view& surname, std::stri
   const std::size_t comma = name.find(',');
   if (comma != std::string_view::npos) {
     surname = name.substr(0, comma);
-    givenNames = text::TrimLeft(name.substr(comma + 1));
+    givenNames = text::TrimLeftWide(name.substr(comma + 1));
     return;
   }
   // Backwards over the capitals and spaces of the surname; i is the 0-based
@@ -132,37 +204,38 @@ void SplitReportName(std::string_view name, std::string_view& surname, std::stri
   while (i > 0 && IsCapitalOrSpace(name[i])) --i;
   if (i > 0) {
     givenNames = name.substr(0, i + 1);
-    surname = text::TrimLeft(name.substr(i + 1));
+    surname = text::TrimLeftWide(name.substr(i + 1));
   } else if (name.size() > 1 && name[1] == ' ') {
     givenNames = name.substr(0, 1);
-    surname = text::TrimLeft(name.substr(1));
+    surname = text::TrimLeftWide(name.substr(1));
   } else {
-    surname = text::TrimLeft(name);
+    surname = text::TrimLeftWide(name);
   }
 }
 
 void SplitPrincipalLine(std::string_view line, int eventColumn, ReportEntry& entry) {
   const std::string_view namePart = Columns(line, 1, kNamePartWidth);
-  const std::size_t male = namePart.find("(M)");
-  const std::size_t female = namePart.find("(F)");
+  std::size_t male;
+  std::size_t female;
+  FindSexMarkers(namePart, male, female);
   std::string_view name;
   if (male == std::string_view::npos && female == std::string_view::npos) {
     // No marker: no sex, and the whole name part is the name.
     entry.sex.clear();
-    name = text::TrimRight(namePart);
+    name = text::TrimRightWide(namePart);
   } else {
     std::size_t marker = male;
     if (marker == std::string_view::npos || (female != std::string_view::npos && female > marker)) marker = female;
     Assign(entry.sex, namePart.substr(marker + 1, 1));
-    name = text::TrimRight(namePart.substr(0, marker));
+    name = text::TrimRightWide(namePart.substr(0, marker));
   }
   std::string_view surname;
   std::string_view givenNames;
   SplitReportName(name, surname, givenNames);
   Assign(entry.surname, surname);
   Assign(entry.firstName, givenNames);
-  Assign(entry.date, text::TrimRight(Columns(line, eventColumn + 3, kDateWidth)));
-  Assign(entry.source, text::Trim(Columns(line, kSourceColumn, kSourceWidth)));
+  Assign(entry.date, text::TrimRightWide(Columns(line, eventColumn + 3, kDateWidth)));
+  Assign(entry.source, text::TrimWide(Columns(line, kSourceColumn, kSourceWidth)));
 }
 
 void ReadRelativeLine(std::string_view line, int eventColumn, ReportEntry& entry) {
@@ -177,22 +250,22 @@ void ReadRelativeLine(std::string_view line, int eventColumn, ReportEntry& entry
   } else if (key == "Rel") {
     relative = &entry.relative;
   }
-  if (relative != nullptr) Assign(*relative, text::TrimRight(Columns(line, kRelativeNameColumn, kRelativeNameWidth)));
-  Assign(entry.place, text::TrimRight(Columns(line, eventColumn + 3, kPlaceWidth)));
+  if (relative != nullptr) Assign(*relative, text::TrimRightWide(Columns(line, kRelativeNameColumn, kRelativeNameWidth)));
+  Assign(entry.place, text::TrimRightWide(Columns(line, eventColumn + 3, kPlaceWidth)));
   ContinueSource(line, entry.source);
 }
 
 void ReadThirdLine(std::string_view line, int eventColumn, ReportEntry& entry) {
   const std::string_view content = Content(line);
   if (content.starts_with("Mother")) {
-    Assign(entry.mother, text::TrimRight(Columns(line, kRelativeNameColumn, kRelativeNameWidth)));
+    Assign(entry.mother, text::TrimRightWide(Columns(line, kRelativeNameColumn, kRelativeNameWidth)));
   } else if (content.starts_with("(no parents")) {
     Assign(entry.father, kNoParents);
   }
   entry.place += ' ';
-  const std::string_view more = text::TrimLeft(Columns(line, eventColumn + 3, kPlaceWidth));
+  const std::string_view more = text::TrimLeftWide(Columns(line, eventColumn + 3, kPlaceWidth));
   entry.place.append(more.data(), more.size());
-  entry.place.resize(text::TrimRight(entry.place).size());
+  entry.place.resize(text::TrimRightWide(entry.place).size());
   ContinueSource(line, entry.source);
 }
 
@@ -205,7 +278,10 @@ bool ReadReportLine(TextReportState& state, std::string_view line) {
     return false;
   }
   if (line.size() <= 6) return false;
-  const std::string_view padded = PadReportLine(line, state.padded);
+  // The line reads as padded with spaces or cut to 132 columns: every value
+  // is taken from columns within 132 and trimmed of its trailing blanks,
+  // and the event codes are looked for as in the padded line.
+  const std::string_view padded = line.substr(0, std::min(line.size(), kReportWidth));
   std::string_view eventType;
   int eventColumn = 0;
   if (FindEventCode(padded, eventType, eventColumn)) {
@@ -239,12 +315,15 @@ bool PendingEntryDue(const TextReportState& state) { return !state.Pending().sur
 void ReadTextReport(ConversionContext&, LineInput& input, EntrySink& sink) {
   TextReportState state;
   bool endOfInput = false;
+  // The lines are read with the input's place held in the loop's locals.
+  LineCursor cursor(input);
   while (!endOfInput) {
-    const std::string_view line = ReadLine(input, endOfInput);
+    const std::string_view line = cursor.Next(endOfInput).text;
     if (ReadReportLine(state, line)) {
       WriteReportEntry(sink, state.Finished());
     }
   }
+  cursor.Store();
   // The last entry of the file.
   if (PendingEntryDue(state)) WriteReportEntry(sink, state.Pending());
 }

@@ -138,12 +138,16 @@ TEST(TextReportTest, EventCodePriorityAndWindow) {
       {At({{42, "D: "}, {46, "W: "}}), "Dth", 42},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.line);
-    std::string_view eventType;
-    int column = 0;
-    EXPECT_EQ(FindEventCode(c.line, eventType, column), !c.eventType.empty());
-    EXPECT_EQ(eventType, c.eventType);
-    EXPECT_EQ(column, c.column);
+    // As it stands (most of them short lines), and padded to 132 columns:
+    // the same, whichever way the colons are looked for.
+    for (const std::string& line : {c.line, c.line + std::string(132 - c.line.size(), ' ')}) {
+      SCOPED_TRACE(line);
+      std::string_view eventType;
+      int column = 0;
+      EXPECT_EQ(FindEventCode(line, eventType, column), !c.eventType.empty());
+      EXPECT_EQ(eventType, c.eventType);
+      EXPECT_EQ(column, c.column);
+    }
   }
   // A code at the very end of a short line gets its space from the padding.
   TextReportState state;
