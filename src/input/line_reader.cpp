@@ -14,6 +14,14 @@
 
 namespace kw::input {
 
+namespace detail {
+alignas(16) const char kLineFeeds[16] = {'\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n',
+                                         '\n', '\n', '\n', '\n', '\n', '\n', '\n', '\n'};
+alignas(16) const char kCarriageReturns[16] = {'\r', '\r', '\r', '\r', '\r', '\r', '\r', '\r',
+                                               '\r', '\r', '\r', '\r', '\r', '\r', '\r', '\r'};
+alignas(16) const char kSpaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+}  // namespace detail
+
 std::size_t ReadBuffer::Provide(platform::File& file, std::size_t n, std::int64_t unread) {
   std::size_t ahead = end_ - blockEnd_;
   if (ahead < n && unread > 0) {

@@ -320,6 +320,15 @@ inline TaggedLine ReadTaggedLine(LineInput& input, bool& endOfInput) {
   return {line, tagEnd};
 }
 
+namespace detail {
+// Sixteen of each byte the cursor compares with, defined out of sight: the
+// compiler would otherwise make them again after every call the loop makes,
+// three instructions each where a load from memory is one.
+extern const char kLineFeeds[16];
+extern const char kCarriageReturns[16];
+extern const char kSpaces[16];
+}  // namespace detail
+
 // ReadTaggedLine over a whole file, its place kept by the caller: a loop over
 // every line of a file holds the place in its own locals (no load and store
 // of the input's state per line, and no store into a line's text can be
@@ -398,9 +407,11 @@ inline TaggedLine LineCursor::Next(bool& endOfInput) {
   if (begin_ < quietBelow_) [[likely]] {
     const char* const at = data_ + begin_;
     const std::size_t waiting = blockEnd_ - begin_;
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i sp = _mm_set1_epi8(' ');
+    // The compared bytes from memory: the loop's calls would take them from
+    // registers, and making them again costs more than the load.
+    const __m128i lf = _mm_loadu_si128(reinterpret_cast<const __m128i*>(detail::kLineFeeds));
+    const __m128i cr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(detail::kCarriageReturns));
+    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(detail::kSpaces));
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
     const std::uint32_t ends =
