@@ -134,7 +134,8 @@ std::vector<std::string_view> SplitNames(const std::string& chars) {
 
 }  // namespace
 
-DosListing::DosListing(std::string names) : chars_(std::move(names)), hosts_(SplitNames(chars_)), namer_(hosts_) {}
+DosListing::DosListing(std::string names, std::vector<std::string> hidden)
+    : chars_(std::move(names)), hidden_(std::move(hidden)), hosts_(SplitNames(chars_)), namer_(hosts_) {}
 
 void DosListing::Sort(std::size_t i) {
   if (i < sorted_) return;
@@ -189,16 +190,23 @@ DosFileSystem::Listing DosFileSystem::ListDirectory(const std::string& hostDir, 
   // The names one after another, each ended by its NUL byte.
   std::string names;
   names.reserve(64 * 1024);
+  std::vector<std::string> hidden;
   for (std::size_t count = 0; count < kMaxDirectoryNames;) {
     errno = 0;
     const dirent* e = ::readdir(d);
     if (e == nullptr) break;
-    if (e->d_name[0] == '.') continue;  // ".", ".." and hidden files
+    if (e->d_name[0] == '.') {
+      // ".", ".." and hidden files take no part; the hidden ones are kept
+      // aside (as many as the names), for a look that needs them.
+      const std::string_view name(e->d_name);
+      if (name != "." && name != ".." && hidden.size() < kMaxDirectoryNames) hidden.emplace_back(name);
+      continue;
+    }
     names.append(e->d_name, std::strlen(e->d_name) + 1);
     ++count;
   }
   ::closedir(d);
-  id.entries = std::make_shared<DosListing>(std::move(names));
+  id.entries = std::make_shared<DosListing>(std::move(names), std::move(hidden));
   // A change made within the time stamp's resolution after this listing
   // might leave the directory's time as it is: keep the listing for reuse
   // only when the directory last changed well before it was read.

@@ -59,7 +59,7 @@ class DosListing {
  public:
   // `names`: the directory's names, each followed by a NUL byte, none
   // beginning with a dot.
-  explicit DosListing(std::string names);
+  explicit DosListing(std::string names, std::vector<std::string> hidden = {});
   std::size_t Size() const { return hosts_.size(); }
   // The i-th name in byte order (followed by a NUL byte where it stands).
   std::string_view HostName(std::size_t i) {
@@ -67,6 +67,9 @@ class DosListing {
     return hosts_[i];
   }
   const std::string& DosName(std::size_t i);
+  // The names that begin with a dot (".", ".." aside), which take no part
+  // in the DOS view.
+  const std::vector<std::string>& HiddenNames() const { return hidden_; }
 
  private:
   // Puts the names up to the i-th in their places: the names are sorted a
@@ -74,6 +77,7 @@ class DosListing {
   void Sort(std::size_t i);
 
   std::string chars_;  // the names, NUL after each
+  std::vector<std::string> hidden_;
   std::vector<std::string_view> hosts_;
   std::size_t sorted_ = 0;  // hosts_[0, sorted_) are the first names in byte order, in order
   std::vector<std::string> dos_;  // the names made so far, for hosts_[0, dos_.size())
@@ -154,6 +158,12 @@ class DosFileSystem : public FileSystem {
   // opening many files of one large directory reads it once.
   using Listing = std::shared_ptr<DosListing>;
   Listing ListDirectory(const std::string& hostDir, bool* readable = nullptr);
+  // The listing of `hostDir` read last, if it was the last one read (kept
+  // for reuse or not); null otherwise. For a look at the folder's names
+  // that need not be the latest, so that a folder is not read twice.
+  const DosListing* LastListingOf(const std::string& hostDir) const {
+    return cache_.entries && cache_.hostDir == hostDir ? cache_.entries.get() : nullptr;
+  }
 
   const std::string& HostRoot() const { return root_; }
   std::string HostCwd() const;

@@ -159,6 +159,23 @@ std::string ResolveTarget(const std::string& target) {
 
 // Removes the stale temporary files of the pattern in `folder`: ordinary
 // files of the user's that no open replacement holds locked.
+// Removes those of `names` (of the folder open as dirFd) that are temporary
+// files of `prefix` left by an earlier process: the user's own ordinary
+// files that no running replacement holds locked.
+void RemoveStaleNamed(int dirFd, const std::vector<std::string>& names, const std::string& prefix) noexcept {
+  for (const std::string& name : names) {
+    if (!IsTempName(name, prefix)) continue;
+    const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st {}, again {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dirFd, name.c_str(), &again, AT_SYMLINK_NOFOLLOW) == 0 &&
+        again.st_dev == st.st_dev && again.st_ino == st.st_ino)
+      ::unlinkat(dirFd, name.c_str(), 0);
+    ::close(fd);
+  }
+}
+
 void RemoveStaleIn(const std::string& folder, const std::string& prefix) noexcept {
   const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dirFd < 0) return;
@@ -171,16 +188,7 @@ void RemoveStaleIn(const std::string& folder, const std::string& prefix) noexcep
   while (const dirent* e = ::readdir(dir)) {
     if (IsTempName(e->d_name, prefix)) stale.emplace_back(e->d_name);
   }
-  for (const std::string& name : stale) {
-    const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat st {}, again {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dirFd, name.c_str(), &again, AT_SYMLINK_NOFOLLOW) == 0 &&
-        again.st_dev == st.st_dev && again.st_ino == st.st_ino)
-      ::unlinkat(dirFd, name.c_str(), 0);
-    ::close(fd);
-  }
+  RemoveStaleNamed(dirFd, stale, prefix);
   ::closedir(dir);
 }
 
@@ -218,6 +226,24 @@ void RemoveStaleTemporaries(const std::string& target) noexcept {
   try {
     const std::string path = ResolveTarget(target);
     RemoveStaleIn(FolderOf(path), TempPrefix(path));
+  } catch (...) {
+    // Nothing to tidy where the target cannot be reached.
+  }
+}
+
+void RemoveStaleTemporaries(const std::string& target, const std::string& listedFolder,
+                            const std::vector<std::string>& hiddenNames) noexcept {
+  try {
+    const std::string path = ResolveTarget(target);
+    const std::string folder = FolderOf(path);
+    if (folder != listedFolder) {
+      RemoveStaleIn(folder, TempPrefix(path));
+      return;
+    }
+    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return;
+    RemoveStaleNamed(dirFd, hiddenNames, TempPrefix(path));
+    ::close(dirFd);
   } catch (...) {
     // Nothing to tidy where the target cannot be reached.
   }

@@ -48,6 +48,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/file.h"
 
@@ -138,7 +139,9 @@ inline void RemoveAsideCopies(const std::string&) {}
 // RemoveStaleTemporaries: removes the temporary files ".NAME.kwtmp.XXXXXX" that an earlier process
 // left beside `target` (a link resolved as a replacement resolves it): only
 // the user's own, and only those no running replacement holds (on Windows,
-// the copies put aside, as RemoveAsideCopies). Never throws.
+// the copies put aside, as RemoveAsideCopies). Never throws. Given the
+// names beginning with a dot of a folder already read (`listedFolder`, a
+// host path), it looks among them instead of reading that folder again.
 #ifdef _WIN32
 inline std::span<const int> TerminatingSignals() { return {}; }
 inline void RemoveTemporaryFilesOnSignal() noexcept {}
@@ -148,10 +151,15 @@ inline void RemoveStaleTemporaries(const std::string& target) noexcept {
   } catch (...) {
   }
 }
+inline void RemoveStaleTemporaries(const std::string& target, const std::string&, const std::vector<std::string>&) noexcept {
+  RemoveStaleTemporaries(target);
+}
 #else
 std::span<const int> TerminatingSignals();
 void RemoveTemporaryFilesOnSignal() noexcept;
 void RemoveStaleTemporaries(const std::string& target) noexcept;
+void RemoveStaleTemporaries(const std::string& target, const std::string& listedFolder,
+                            const std::vector<std::string>& hiddenNames) noexcept;
 #endif
 
 }  // namespace kw::platform

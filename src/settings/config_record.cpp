@@ -182,7 +182,16 @@ void SaveConfig(const ProgramFile& program, const Settings& settings, std::int16
 }
 
 void RemoveStaleCopies(const ProgramFile& program) {
-  if (const std::string host = LocateProgramFile(program); !host.empty()) platform::RemoveStaleTemporaries(host);
+  if (const std::string host = LocateProgramFile(program); !host.empty()) {
+    // The program file's folder is mostly the one the file list has just
+    // read: its names are looked at again, not read again.
+    const std::string folder = program.files.HostCwd();
+    if (const platform::DosListing* listed = program.files.LastListingOf(folder); listed != nullptr) {
+      platform::RemoveStaleTemporaries(host, folder, listed->HiddenNames());
+    } else {
+      platform::RemoveStaleTemporaries(host);
+    }
+  }
   if (!program.userSettings.empty()) platform::RemoveStaleTemporaries(program.userSettings);
 }
 

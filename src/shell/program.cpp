@@ -169,11 +169,12 @@ int RunProgram(AppState& s, std::string_view commandTail) {
       [&] { screen::ShowStatusLine(s.ui, "hit any key"); },
       // The title screen is on the terminal while a large folder is read.
       [&] { s.ui.screen.PresentNow(); },
-      // Copies of the settings' file that a run ended during U left.
-      [&] { settings::RemoveStaleCopies(ProgramFileOf(s)); },
       [&] { s.entryTable = std::make_unique<input::EntryTable>(); },
       [&] { ApplyCommandLine(s, commandTail); },
       [&] { ScanInputDirectory(s); },
+      // Copies of the settings' file that a run ended during U left (after
+      // the scan, whose reading of the folder they are looked for in).
+      [&] { settings::RemoveStaleCopies(ProgramFileOf(s)); },
       [&] { screen::WaitForKey(s.ui); },
       [&] { LeaveTitleScreen(s); },
       [&] { DrawMainScreen(s); },

@@ -253,6 +253,19 @@ TEST_F(ConfigFixture, StaleCopiesAreRemoved) {
   EXPECT_FALSE(std::filesystem::exists(home.path() / ".settings.kwtmp.Zz09Yy"));
 }
 
+// At a start the file list has just read the current folder: the stale
+// copies beside the program file are looked for among the names it read,
+// and the folder is not read a second time (a copy made since is not seen).
+TEST_F(ConfigFixture, StaleCopiesAreLookedForInTheFolderAsTheListReadIt) {
+  f.folder.Write("KINWEFT.EXE", kProgramBytes + DefaultConfigRecord());
+  f.folder.Write(".KINWEFT.EXE.kwtmp.Ab12Cd", kProgramBytes);
+  f.dos.ListDirectory(f.dos.HostCwd());
+  f.folder.Write(".KINWEFT.EXE.kwtmp.Ef34Gh", kProgramBytes);
+  RemoveStaleCopies(Program());
+  EXPECT_FALSE(std::filesystem::exists(f.folder.path() / ".KINWEFT.EXE.kwtmp.Ab12Cd"));
+  EXPECT_TRUE(std::filesystem::exists(f.folder.path() / ".KINWEFT.EXE.kwtmp.Ef34Gh"));
+}
+
 TEST_F(ConfigFixture, AReadOnlyProgramFileFailsAndStaysAsItWas) {
   const auto path = f.folder.Write("KINWEFT.EXE", kProgramBytes);
   ::chmod(path.c_str(), 0555);
