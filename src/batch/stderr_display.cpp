@@ -12,6 +12,7 @@
 #include <ostream>
 
 #include "batch/printable.h"
+#include "text/template.h"
 
 namespace kw::batch {
 
@@ -83,9 +84,7 @@ void StderrDisplay::ShowRecordCount(std::int32_t recordCount) {
 }
 
 void StderrDisplay::WarnSingleReference(double tagNo, std::int64_t lineNumber) {
-  char number[64];
-  std::snprintf(number, sizeof number, "%.0f", std::isfinite(tagNo) ? tagNo : 0.0);
-  Warn(kSingleReference, shownName_ + ":" + std::to_string(lineNumber) + ": Tag No. " + number +
+  Warn(kSingleReference, shownName_ + ":" + std::to_string(lineNumber) + ": Tag No. " + text::WholeNumberText(tagNo) +
               " is only referenced once in the GEDCOM file; results may be inaccurate");
 }
 

@@ -12,6 +12,7 @@
 #include "screen/colours.h"
 #include "screen/primitives.h"
 #include "screen/prompts.h"
+#include "text/template.h"
 
 namespace kw::conversion {
 
@@ -29,12 +30,6 @@ void PutInBox(screen::Ui& ui, std::string_view text, int row, int column, std::u
 }
 
 }  // namespace
-
-std::string WholeNumberText(double value) {
-  char number[400];
-  std::snprintf(number, sizeof number, "%.0f", std::isfinite(value) ? value : 0.0);
-  return number;
-}
 
 void ScreenDisplay::BeginFile(bool gedcom, const std::string& displayName) {
   screen::SetColour(ui_, screen::ColourRole::kValue);
@@ -66,7 +61,7 @@ void ScreenDisplay::ShowRecordCount(std::int32_t recordCount) {
 void ScreenDisplay::WarnSingleReference(double tagNo, std::int64_t) {
   screen::OpenErrorBox(ui_);
   const std::uint8_t colour = screen::Attribute(screen::ColourRole::kValue);
-  PutInBox(ui_, "Tag No. " + WholeNumberText(tagNo) + " is only referenced", 14, 24, colour);
+  PutInBox(ui_, "Tag No. " + text::WholeNumberText(tagNo) + " is only referenced", 14, 24, colour);
   PutInBox(ui_, "once in the GEDCOM file.", 15, 24, colour);
   PutInBox(ui_, "Results may be inaccurate", 17, 24, colour);
   screen::WaitForKey(ui_);

@@ -37,8 +37,4 @@ class ScreenDisplay : public input::ConversionDisplay {
   screen::Ui& ui_;
 };
 
-// The number as the warning shows it: whole, no leading blank ("0" for a
-// value that is no number).
-std::string WholeNumberText(double value);
-
 }  // namespace kw::conversion

@@ -473,7 +473,7 @@ void GedcomReader::WriteListing() {
     const EntryRecord& r = table_.Slot(k);
     listLine_.clear();
     text::AppendTemplate(listLine_, kListSlot,
-                         {k, r.eventType.View(), RoundToWhole(r.familyNo), RoundToWhole(r.individualNo), r.relation.View(),
+                         {k, r.eventType.View(), r.familyNo, r.individualNo, r.relation.View(),
                           r.outputMark.View()});
     text::AppendTemplate(listLine_, kListNames, {r.firstName.View(), r.surname.View()});
     text::AppendTemplate(listLine_, kListDate, {r.date.View()});

@@ -73,6 +73,12 @@ settings::ProgramFile ProgramFileOf(const AppState& s) { return {s.services.file
 std::string FileWindowTitle(std::string_view inputSpec) {
   std::string title("Input Spec: ");
   title.append(inputSpec);
+  // A title wider than the window's bar would start left of it, and a long
+  // one run back over the screen from its first rows: it is cut where the
+  // centred title meets the bar's left end.
+  const screen::Rect& inside = screen::kFileListWindow.inside;
+  const std::size_t widest = static_cast<std::size_t>(inside.right - inside.left + 2);
+  if (title.size() > widest) title.resize(widest);
   return title;
 }
 

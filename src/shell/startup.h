@@ -27,7 +27,8 @@ void SetUpColours(AppState& state);
 // The title window with the banner, the two title lines and the credits.
 void DrawTitleScreen(AppState& state);
 
-// "Input Spec: " followed by the spec: the file window's title.
+// "Input Spec: " followed by the spec: the file window's title, cut to the
+// 44 characters that fit on the window's bar.
 std::string FileWindowTitle(std::string_view inputSpec);
 
 // The banner and Actions windows and the file window titled with inputSpec.

@@ -3,6 +3,8 @@
 
 #include "text/template.h"
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "text/run_error.h"
@@ -16,8 +18,7 @@ using Field = TemplateField;
 
 Field NextField(std::string_view t, std::size_t from) { return FindTemplateField(t, from); }
 
-void PutNumber(std::string& out, std::int64_t n, std::size_t width) {
-  const std::string digits = std::to_string(n);
+void PutNumber(std::string& out, const std::string& digits, std::size_t width) {
   if (digits.size() > width) {
     out += '%';
     out += digits;
@@ -43,7 +44,7 @@ void PutField(std::string& out, const Field& f, const TemplateValue& v) {
     }
     case FieldKind::kNumber:
       if (!v.IsNumber()) throw RunError(errcode::kTypeMismatch, "type mismatch in a number field");
-      PutNumber(out, v.Number(), f.length);
+      PutNumber(out, v.NumberText(), f.length);
       break;
     case FieldKind::kNone:
       break;
@@ -51,6 +52,20 @@ void PutField(std::string& out, const Field& f, const TemplateValue& v) {
 }
 
 }  // namespace
+
+std::string WholeNumberText(double value) {
+  if (!std::isfinite(value)) return "0";
+  // + 0.0: a value that rounds to minus zero is printed 0.
+  const double whole = std::nearbyint(value) + 0.0;
+  char digits[400];  // the largest double has 309 digits
+  std::snprintf(digits, sizeof digits, "%.0f", whole);
+  return digits;
+}
+
+std::string TemplateValue::NumberText() const {
+  if (const auto* d = std::get_if<double>(&value_)) return WholeNumberText(*d);
+  return std::to_string(std::get<std::int64_t>(value_));
+}
 
 void AppendTemplate(std::string& out, std::string_view tmpl, std::initializer_list<TemplateValue> values) {
   std::size_t pos = 0;

@@ -25,14 +25,23 @@ class TemplateValue {
   TemplateValue(const char* text) : value_(std::string_view(text)) {}
   template <std::integral T>
   TemplateValue(T number) : value_(static_cast<std::int64_t>(number)) {}
+  // A number held as a double (the numbers of cross-references, which may
+  // be far beyond 64 bits): printed rounded to a whole number, in full.
+  TemplateValue(double number) : value_(number) {}
 
-  bool IsNumber() const { return std::holds_alternative<std::int64_t>(value_); }
+  bool IsNumber() const { return !std::holds_alternative<std::string_view>(value_); }
   std::string_view Text() const { return std::get<std::string_view>(value_); }
-  std::int64_t Number() const { return std::get<std::int64_t>(value_); }
+  // The number's digits, with a minus sign when it is below 0.
+  std::string NumberText() const;
 
  private:
-  std::variant<std::string_view, std::int64_t> value_;
+  std::variant<std::string_view, std::int64_t, double> value_;
 };
+
+// A double rounded to the nearest whole number (halves to even), as decimal
+// digits in full, with a minus sign when it is below 0; 0 for an infinite
+// value (or not a number).
+std::string WholeNumberText(double value);
 
 // One field of a template: its kind, where it starts and how many characters
 // of the template it takes (which is also its width).

@@ -139,6 +139,13 @@ stderr_is "$work/ref.ged:108: Tag No. 1 is only referenced once in the GEDCOM fi
 run 0 -q -o "$work/w.txt" "$work/ref.ged"
 stderr_is ""
 [ "$(wc -l <"$work/w.txt")" = 26 ] || fail "the run did not go on after the warning"
+# A number of more than 63 digits is shown in full (as the double it is read into).
+{
+  printf '0 HEAD\r\n1 SOUR IGI\r\n0 @I1@ INDI\r\n1 NAME A /B/\r\n1 BIRT\r\n'
+  printf '0 @F1@ FAM\r\n1 CHIL @I1%070d@\r\n0 TRLR\r\n' 0
+} >"$work/long.ged"
+run 0 -o "$work/w.txt" "$work/long.ged"
+stderr_has "$work/long.ged:7: Tag No. $(/usr/bin/python3 -c 'print("%.0f" % 1e70)') is only referenced once"
 # A file name with control characters is shown escaped.
 cp "$work/paf.ged" "$work/$(printf 'x\033[2Jy.ged')"
 run 0 -o "$work/w.txt" "$work/$(printf 'x\033[2Jy.ged')"

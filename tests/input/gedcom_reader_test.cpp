@@ -210,6 +210,23 @@ TEST(GedcomReaderTest, GedListFor25IndividualsOf6Lines) {
   EXPECT_EQ(testing::ReadWholeFile(h.context.gedListName), HeadersOnly());
 }
 
+// Numbers of 2^63 and beyond, which linking keeps apart, are listed in full
+// (behind "%", being wider than their columns), not cut to 64 bits.
+TEST(GedcomReaderTest, GedListPrintsLargeNumbersInFull) {
+  Harness h;
+  h.settings.writeGedList = true;
+  std::string file = "0 HEAD\r\n1 SOUR IGI\r\n";
+  for (int i = 1; i <= 19; ++i) file += "0 @I" + std::to_string(i) + "@ INDI\r\n1 BIRT\r\n";
+  // The 20th, listed while it is the newest.
+  file += "0 @I9223372036854775808@ INDI\r\n1 BIRT\r\n1 FAMS @F18446744073709551616@\r\n0 TRLR\r\n";
+  h.dir.Write("BIG.GED", file);
+  h.ConvertScratch("BIG.GED");
+  const std::string log = testing::ReadWholeFile(h.context.gedListName);
+  EXPECT_NE(log.find("\r\n  20:  Bir       0  %9223372036854775808   "), std::string::npos) << log;
+  EXPECT_NE(log.find("\r\n  20:  Bir   %18446744073709551616  %9223372036854775808   "), std::string::npos) << log;
+  EXPECT_EQ(log.find("9223372036854775807"), std::string::npos) << "no number cut to 64 bits";
+}
+
 TEST(GedcomReaderTest, BytesPassThroughUntranslated) {
   Harness h;
   h.ConvertFixture("RAWBYTES.GED");

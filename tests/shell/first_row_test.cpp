@@ -60,9 +60,9 @@ const std::vector<ScreenCase>& Screens() {
       {"main screen, a list of three pages, scrolled and tagged", 45, "",
        {"x", kPgDn, kPgDn, kDown, " ", kAltT}, "F140"},
       {"main screen, sorted by extension", 5, "", {"x", "e"}, "F104"},
-      {"main screen, input spec of 60 characters", 0, LongSpec(60), {"x", "x"}, "*.GED"},
-      {"main screen, the longest input spec whose title stays off row 1", 0, LongSpec(98), {"x", "x"},
-       "Input Spec: C:"},
+      {"main screen, input spec of 32 characters", 0, LongSpec(32), {"x", "x"}, "*.GED"},
+      {"main screen, input spec of 60 characters", 0, LongSpec(60), {"x", "x"}, "Input Spec: C:"},
+      {"main screen, input spec of 98 characters", 0, LongSpec(98), {"x", "x"}, "Input Spec: C:"},
       {"help (F1)", 3, "", {"x", kF1}, "Help Information"},
       {"help closed", 3, "", {"x", kF1, "x"}, "Esc      Exit program"},
       {"configuration (F2)", 3, "", {"x", kF2}, "Esc      Exit program"},
@@ -155,13 +155,17 @@ std::string CaseName(const ::testing::TestParamInfo<ScreenCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, FirstRowTest, ::testing::ValuesIn(Screens()), CaseName);
 
-// The one way into row 1: a title longer than a whole row starts left of
-// column 1. On a terminal of 24 rows that part of it is not shown.
-TEST_F(ScenarioTest, OnlyAnInputSpecLongerThanARowReachesRowOne) {
+// A title longer than the file window's bar is cut where the bar begins: an
+// input spec of a few hundred characters stays on row 2 instead of running
+// back over the rows above and below it.
+TEST_F(ScenarioTest, ALongInputSpecIsCutAtTheBar) {
   fake.keyboard.Type("xx");  // past the "No files found" box to the main screen
-  EXPECT_EQ(Run(LongSpec(99)), -1);
+  EXPECT_EQ(Run(LongSpec(300)), -1);
   ASSERT_EQ(fake.keyboard.snapshots.size(), 3u);
-  EXPECT_EQ(FirstRowFault(Seen(2)), "column 80 holds 'I' in attribute 111");
+  const platform::Screen& s = Seen(2);
+  EXPECT_EQ(FirstRowFault(s), "");
+  EXPECT_EQ(kw::test::TextRow(s, 2, 34, 78), ("Input Spec: " + LongSpec(300)).substr(0, 44) + " ");
+  EXPECT_EQ(kw::test::TextRow(s, 3, 1, 80).find('D'), std::string::npos) << "nothing runs onto the next row";
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/error.h"
 #include "text/fields.h"
 
@@ -35,6 +37,14 @@ TEST(Template, FieldRules) {
       {"unclosed backslash is literal", FormatTemplate("a\\ b!", {"x"}), "a\\ bx"},
       {"template reused", FormatTemplate("!-", {"a", "b"}), "a-b-"},
       {"no values copies up to first field", FormatTemplate("abc!def", {}), "abc"},
+      // Cross-reference numbers are doubles, printed whole and in full.
+      {"double rounded", FormatTemplate("#####", {12.5}), "   12"},
+      {"double halves to even", FormatTemplate("#####", {13.5}), "   14"},
+      {"double below 0", FormatTemplate("#####", {-3.4}), "   -3"},
+      {"double rounding to minus zero", FormatTemplate("#####", {-0.4}), "    0"},
+      {"double of 2^63", FormatTemplate("#####", {9223372036854775808.0}), "%9223372036854775808"},
+      {"double of 1e25", FormatTemplate("#####", {1e25}), "%10000000000000000905969664"},
+      {"infinite double", FormatTemplate("#####", {HUGE_VAL}), "    0"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
 }
