@@ -38,6 +38,20 @@ else
   fail "no $convert"
 fi
 
+# The usage lines and the page's synopsis name the same options, for both
+# programs: the words that begin with "-" or "/" (and "--" on its own).
+usage_words() { grep -oE -- '(^|[][ |])(--?[a-zA-Z][a-zA-Z0-9-]*|--|/[A-Z])' | tr -d '][ |' | sort -u; }
+synopsis() { sed -n '/^SYNOPSIS$/,/^DESCRIPTION$/p' "$1" | sed 's/\xe2\x80\x90/-/g'; }
+"$convert" --help | sed -n '1,/^[A-Z]/p' | sed '$d' | usage_words >"$scratch/usage-convert"
+synopsis "$scratch/kinweft-convert.txt" | usage_words >"$scratch/synopsis-convert"
+diff "$scratch/usage-convert" "$scratch/synopsis-convert" >"$scratch/diff" ||
+  fail "kinweft-convert: usage and synopsis differ (< usage, > page): $(tr '\n' ' ' <"$scratch/diff")"
+grep -qx -- '--' "$scratch/usage-convert" || fail "kinweft-convert: the usage does not show --"
+"$build/kinweft" --help | sed -n '/^usage:/,/^[A-Z]/p' | sed '$d' | usage_words >"$scratch/usage-kinweft"
+synopsis "$scratch/kinweft.txt" | usage_words >"$scratch/synopsis-kinweft"
+diff "$scratch/usage-kinweft" "$scratch/synopsis-kinweft" >"$scratch/diff" ||
+  fail "kinweft: usage and synopsis differ (< usage, > page): $(tr '\n' ' ' <"$scratch/diff")"
+
 # kinweft's page names its command-tail words.
 for word in /I --help --version GEDLIST.LOG KINWEFT.DOC; do
   grep -qF -- "$word" "$scratch/kinweft.txt" || fail "kinweft(1) does not name $word"
