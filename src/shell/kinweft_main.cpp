@@ -41,7 +41,7 @@ constexpr const char* kVersion = "1.0";
 // What --help prints. Only a command tail of exactly "--help" or "--version"
 // is taken as an option; anything else is the DOS command tail.
 constexpr const char* kUsage =
-    "usage: kinweft [FILESPEC] [/I]\n"
+    "usage: kinweft [FILESPEC] [/I] [/U]\n"
     "       kinweft --help | --version\n"
     "File conversion utility for the International Genealogical Index: lists the\n"
     "files matching FILESPEC (a DOS file specification, default *.*), converts the\n"
@@ -50,6 +50,8 @@ constexpr const char* kUsage =
     "  FILESPEC   drive, directory and wildcards, e.g. '*.GED' or 'C:\\IGI\\*.*'\n"
     "             (quote wildcards and backslashes from the shell)\n"
     "  /I         write GEDLIST.LOG, a listing of the GEDCOM working table\n"
+    "  /U         F, C, D write the forms for modern readers: UTF-8 text, RFC 4180\n"
+    "             CSV, a Windows-1252 DBF with strict dates and its .CPG file\n"
     "Keys: T tag, Alt-T tag all, F/C/D convert, F1-F3 (or Alt-1..3) help, settings,\n"
     "paths, Esc exit. The manual is KINWEFT.DOC; see also kinweft(1).\n"
     "Batch conversion without the screen: kinweft-convert --help.\n";

@@ -53,7 +53,7 @@ diff "$scratch/usage-kinweft" "$scratch/synopsis-kinweft" >"$scratch/diff" ||
   fail "kinweft: usage and synopsis differ (< usage, > page): $(tr '\n' ' ' <"$scratch/diff")"
 
 # kinweft's page names its command-tail words.
-for word in /I --help --version GEDLIST.LOG KINWEFT.DOC; do
+for word in /I /U --help --version GEDLIST.LOG KINWEFT.DOC; do
   grep -qF -- "$word" "$scratch/kinweft.txt" || fail "kinweft(1) does not name $word"
 done
 

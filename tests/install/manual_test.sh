@@ -37,7 +37,7 @@ messages = [
     "Textual (3 fields)", "Textual (1 field)", "DBF Date Format", "Exclude from Output",
     "Include in Output", "Colour", "Monochrome", "No parents listed",
 ]
-keys = ["Alt-T", "Alt-1", "Alt-2", "Alt-3", "PgUp", "PgDn", "Esc", "F1", "F2", "F3", "/I",
+keys = ["Alt-T", "Alt-1", "Alt-2", "Alt-3", "PgUp", "PgDn", "Esc", "F1", "F2", "F3", "/I", "/U",
         "--help", "--version"]
 fields = ["EVENT", "SEX", "SURNAME", "FIRSTNAME", "FATHER", "MOTHER", "SPOUSE", "DAY", "MONTH",
           "YEAR", "DATE", "CHURCH", "PARISH", "COUNTY", "COUNTRY", "RELATIVE", "SOURCE"]

@@ -12,7 +12,7 @@ for word in --help --version; do
   if grep -q $'\033' "$KW_DIR/out"; then kw_fail "$word: terminal controls on stdout"; fi
   case $word in
     --help)
-      head -n1 "$KW_DIR/out" | grep -qx 'usage: kinweft \[FILESPEC\] \[/I\]' ||
+      head -n1 "$KW_DIR/out" | grep -qx 'usage: kinweft \[FILESPEC\] \[/I\] \[/U\]' ||
         kw_fail "--help: first line $(head -n1 "$KW_DIR/out")"
       grep -qF 'KINWEFT.DOC' "$KW_DIR/out" || kw_fail "--help does not name the manual"
       awk 'length > 80 { bad = 1 } END { exit bad }' "$KW_DIR/out" || kw_fail "--help has lines over 80 columns"
