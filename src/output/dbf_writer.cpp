@@ -93,7 +93,7 @@ class DbfWriter final : public OutputWriter {
         SplitDateInto<text::DateForm::kOneField>(entry.date, asText);
         std::string_view date = r.template Get<OutputField::kDate>();
         if (RecordLayout<F>::kDbfDate && !IsWholeDate(date)) date = {};
-        WriteRecord<F>(r, StrictDates{date, asText.Text()});
+        WriteRecord<F>(r, StrictDates{date, decoder_.template Decoded<E>(14, asText.Text())});
       } else {
         WriteRecord<F>(r, StrictDates{});
       }

@@ -81,7 +81,7 @@ class Decoder {
   std::uint64_t TakeUndecoded();
   std::uint64_t TakeUnmapped();
 
-  // `bytes` in `encoding`, into the value room `slot` (0-9) when it is not
+  // `bytes` in `encoding`, into the value room `slot` (0-14) when it is not
   // plain ASCII, which reads the same in every character set.
   template <Encoding E>
   std::string_view Decoded(std::size_t slot, std::string_view bytes) {
@@ -98,15 +98,15 @@ class Decoder {
   text::Charset charset_ = text::Charset::kAnsel;
   std::uint64_t undecoded_ = 0;
   std::uint64_t unmapped_ = 0;
-  std::array<std::string, 10> value_;
+  std::array<std::string, 15> value_;
   std::string scratch_;
 };
 
 // One record: every output field's value (a run writes those of its
 // FieldSet, in its order), made from the entry as the reader handed it on:
-// the place split (after decoding), the date split for the date form D (the
-// date is not decoded: its letters are ASCII or are not a month), every
-// other value decoded as E asks. The values are views, valid while the
+// the place split (after decoding), the date split for the date form D
+// (then its parts decoded: a date is digits and month names, but any byte
+// of the input may stand in it), every other value decoded as E asks. The values are views, valid while the
 // entry and the record are; a writer takes each by its field, known when it
 // is compiled, so that the default forms read the entry's own texts.
 template <Encoding E, text::DateForm D>
@@ -123,6 +123,10 @@ class Record {
       place_ = SplitPlace(e.place, placeBuffer);
     }
     SplitDateInto<D>(e.date, date_);
+    if constexpr (E != Encoding::kAsRead) {
+      dateValues_ = {decoder.Decoded<E>(10, date_.Day()), decoder.Decoded<E>(11, date_.Month()),
+                      decoder.Decoded<E>(12, date_.Year()), decoder.Decoded<E>(13, date_.Text())};
+    }
   }
   Record(const Record&) = delete;
   Record& operator=(const Record&) = delete;
@@ -136,10 +140,10 @@ class Record {
     else if constexpr (F == OutputField::kFather) return Value<4>(entry_.father);
     else if constexpr (F == OutputField::kMother) return Value<5>(entry_.mother);
     else if constexpr (F == OutputField::kSpouse) return Value<6>(entry_.spouse);
-    else if constexpr (F == OutputField::kDay) return date_.Day();
-    else if constexpr (F == OutputField::kMonth) return date_.Month();
-    else if constexpr (F == OutputField::kYear) return date_.Year();
-    else if constexpr (F == OutputField::kDate) return date_.Text();
+    else if constexpr (F == OutputField::kDay) return DateValue<0>(date_.Day());
+    else if constexpr (F == OutputField::kMonth) return DateValue<1>(date_.Month());
+    else if constexpr (F == OutputField::kYear) return DateValue<2>(date_.Year());
+    else if constexpr (F == OutputField::kDate) return DateValue<3>(date_.Text());
     else if constexpr (F == OutputField::kChurch) return place_.church;
     else if constexpr (F == OutputField::kParish) return place_.parish;
     else if constexpr (F == OutputField::kCounty) return place_.county;
@@ -163,10 +167,20 @@ class Record {
     }
   }
 
+  template <std::size_t Part>
+  std::string_view DateValue(std::string_view asRead) const {
+    if constexpr (E == Encoding::kAsRead) {
+      return asRead;
+    } else {
+      return dateValues_[Part];
+    }
+  }
+
   const input::EntryFields& entry_;
   PlaceSplit place_;
   DateSplit date_;
   std::array<std::string_view, E == Encoding::kAsRead ? 0 : 9> decoded_;
+  std::array<std::string_view, E == Encoding::kAsRead ? 0 : 4> dateValues_;  // day, month, year, text
 };
 
 }  // namespace kw::output

@@ -137,6 +137,27 @@ TEST(ModernForms, StrictDbfBlanksPartialDatesAndKeepsTheirText) {
 
 // What did not decode is told once at the end of each input, and counted
 // from 0 again for the next.
+// A date is decoded like every other value: a byte above 0x7F in it (code
+// page 437's no-break space here) is its character in UTF-8 and in a
+// Windows-1252 table, in every date form, never the byte as read.
+TEST(ModernForms, Utf8DecodesTheDate) {
+  for (int dateForm = 0; dateForm < 3; ++dateForm) {
+    for (const text::OutputForm form : {text::OutputForm::kFormattedText, text::OutputForm::kCommaDelimited}) {
+      SCOPED_TRACE("form " + std::to_string(static_cast<int>(form)) + ", date form " + std::to_string(dateForm));
+      ModernRun run(form, {.utf8 = true}, dateForm);
+      const std::string out = run.Run({Person("SMITH", "Ann", "12 MAR 18\xFF" "1")}, text::Charset::kCp437);
+      EXPECT_EQ(out.find('\xFF'), std::string::npos) << out;
+      EXPECT_NE(out.find("18\u00A0" "1"), std::string::npos) << out;
+      std::string valid;
+      EXPECT_EQ(text::AppendUtf8(out, text::Charset::kUtf8, valid), 0u) << "not UTF-8: " << out;
+    }
+    ModernRun dbf(text::OutputForm::kDbf, {.utf8 = true, .strictDates = true}, dateForm);
+    const std::string table = dbf.Run({Person("SMITH", "Ann", "12 MAR 18\xFF" "1")}, text::Charset::kCp437);
+    EXPECT_EQ(table.find('\xFF'), std::string::npos);
+    EXPECT_NE(table.find("18\xA0" "1"), std::string::npos) << "DATETEXT in Windows-1252";
+  }
+}
+
 TEST(ModernForms, UndecodedBytesAreToldPerInput) {
   ModernRun run(text::OutputForm::kCommaDelimited, {.utf8 = true});
   const std::string out = run.Run({Person("A\x80" "B", "\xFF", "")}, text::Charset::kAscii);
