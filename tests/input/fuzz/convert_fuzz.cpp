@@ -2,12 +2,13 @@
 // SPDX-License-Identifier: MIT
 
 // Arbitrary bytes as one input file of a conversion run, in every output form
-// (and, over the inputs, every date form and source option). A RunError is an
-// expected outcome (the error trap reports it); a crash, undefined behaviour
-// or a broken invariant is a finding.
+// (and, over the inputs, every date form, source option and mode), and one of
+// them again read in windows of an odd size, which must give the same bytes.
+// A RunError is an expected outcome (the error trap reports it); a crash,
+// undefined behaviour or a broken invariant is a finding.
 //
 // The runs are held to one processor, so that no helper thread starts (the
-// threads are fuzzed by feed_fuzz): a thread started and ended per run
+// threads are fuzzed by cursor_fuzz): a thread started and ended per run
 // would cost more than the run.
 //
 // The input, the output and GEDLIST.LOG live in a folder in memory
@@ -30,7 +31,9 @@
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/file.h"
+#include "input/line_reader.h"
 #include "support/one_processor.h"
+#include "support/temp_directory.h"
 
 namespace {
 
@@ -54,14 +57,19 @@ std::uint64_t AsciiLineLength(kw::text::DateForm dateForm, bool source) {
   return base[kw::text::NumberOf(dateForm)] + (source ? 50 : 0) + 2;
 }
 
-void ConvertOnce(const kw::text::ConversionSettings& settings) {
+// Converts IN.GED; returns the output's bytes and GEDLIST.LOG's. `window`
+// and `buffer` are the line reader's window and the output's buffer.
+std::string ConvertOnce(const kw::text::ConversionSettings& settings, std::size_t window = kw::input::kDefaultInputWindow,
+                        std::size_t buffer = kw::platform::File::kBufferSize) {
   const std::string& dir = ScratchFolder();
   kw::platform::HostFileSystem files;
   kw::input::SilentDisplay display;
   kw::input::EntryTable entries;
   kw::platform::File output = kw::platform::File::Open(dir + "OUT", kw::platform::File::Mode::kCreate);
+  output.UseBufferSize(buffer);
   kw::input::ConversionContext context{files, display, entries, settings};
   context.gedListName = dir + "GEDLIST.LOG";
+  context.inputWindow = window;
   const std::unique_ptr<kw::output::OutputWriter> writer =
       kw::output::MakeOutputWriter(output, settings, display, kw::platform::Date{1, 2, 2026});
   try {
@@ -78,6 +86,8 @@ void ConvertOnce(const kw::text::ConversionSettings& settings) {
   } catch (const kw::RunError&) {
     // Reported by the error trap in a real run.
   }
+  if (output.IsOpen()) output.Close();
+  return kw::test::ReadWholeFile(dir + "OUT") + '\0' + kw::test::ReadWholeFile(context.gedListName);
 }
 
 }  // namespace
@@ -118,7 +128,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.modes.utf8 = (size / 6) % 2 == 1;
     settings.modes.csv = forms[f] == OutputForm::kCommaDelimited && (size / 12) % 2 == 1;
     settings.modes.strictDates = forms[f] == OutputForm::kDbf && (size / 12) % 2 == 1;
-    ConvertOnce(settings);
+    const std::string whole = ConvertOnce(settings);
+    // One form of each input again, the file read in windows of an odd size
+    // (three blocks and some) and the output written through a small
+    // buffer: the same bytes. (Not with --utf8: the character set is taken
+    // from the head of the file that the first window holds, 16 KiB of a
+    // run's 32 KiB, and a window smaller than that holds less of it.)
+    if (static_cast<std::size_t>(f) == size % 3 && !settings.modes.utf8) {
+      const std::size_t window = kw::input::ReadBuffer::kCapacity + (size * 7) % 500;
+      if (ConvertOnce(settings, window, 1 + size % 700) != whole) __builtin_trap();
+    }
   }
   return 0;
 }
