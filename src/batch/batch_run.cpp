@@ -209,8 +209,11 @@ int RunBatchConversion(const ConvertOptions& options, const platform::Date& toda
     if (const std::string_view codePage = writer->CodePageFile(); !codePage.empty())
       WriteCodePageFile(target.replacing ? target.replacing->TargetPath() : options.output, codePage);
     display->Clear();
-    if (!options.quiet)
-      streams.err << writer->RecordCount() << " records written to " << target.shownName << '\n' << std::flush;
+    if (!options.quiet) {
+      streams.err << writer->RecordCount() << " records written to " << target.shownName << '\n';
+      if (const std::string note = writer->EndNote(); !note.empty()) streams.err << target.shownName << ": " << note << '\n';
+      streams.err << std::flush;
+    }
     return 0;
   } catch (const RunError& e) {
     if (display) display->Clear();

@@ -104,13 +104,16 @@ int main(int argc, char** argv) {
     return PrintToStdout(ConvertUsage() +
                          "Converts GEDCOM files and 132-column text reports saved from the IGI into one table\n"
                  "of event entries (a file whose first line begins \"0 HEAD\" is read as GEDCOM).\n"
-                 "  -f, --format text|comma|dbf  output form: formatted text (default), comma-delimited, DBF\n"
+                 "  -f, --format FORM            output form: text (formatted text, the default), comma\n"
+                 "                               (comma-delimited), dbf (a dBASE III table), xlsx (a\n"
+                 "                               spreadsheet workbook) or sqlite (an SQLite database)\n"
                  "  -d, --date-form 0|1|2        date as day, month, year (0, default), one text field (1),\n"
                  "                               or a DBF date YYYYMMDD (2)\n"
                  "  -s, --source                 include the source column\n"
                  "  -l, --log LOGFILE            write the GEDLIST.LOG listing of the working table to LOGFILE\n"
                  "  -q, --quiet                  no progress bar, no summary and no warnings\n"
-                 "  -o, --output OUTPUT          the output file; '-' for standard output (not for dbf)\n"
+                 "  -o, --output OUTPUT          the output file; '-' for standard output (not for dbf,\n"
+                 "                               xlsx or sqlite)\n"
                  "  -h, --help                   this text\n"
                  "      --version                the version\n"
                  "  --                           what follows is input files, even a name beginning with -\n"
@@ -125,6 +128,9 @@ int main(int argc, char** argv) {
                  "                               left blank in the D field, every record has DATETEXT\n"
                  "                               (the date as -d 1 writes it), the header's year is\n"
                  "                               the full year\n"
+                 "The workbook and the database are decoded as with --utf8, with the DBF fields as\n"
+                 "columns, DAY and YEAR as numbers, and the whole date as ISO 8601 text (1850-01-05)\n"
+                 "in DATE; DATETEXT (date forms 1 and 2) keeps the date's text.\n"
                  "Exit status: 0 done, 1 stopped by an error, 2 usage error.\n");
   }
   if (options.version) return PrintToStdout(std::string(kConvertProgram) + ' ' + kConvertVersion + '\n');

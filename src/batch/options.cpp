@@ -44,7 +44,7 @@ void ApplyOption(ConvertOptions& options, const OptionSpec& o, const std::string
     case 'f': {
       formSeen = true;
       const std::optional<text::OutputForm> form = OutputFormFromCommandLine(value);
-      if (!form) throw UsageError("unknown output form '" + PrintableName(value) + "' (text, comma or dbf)");
+      if (!form) throw UsageError("unknown output form '" + PrintableName(value) + "' (text, comma, dbf, xlsx or sqlite)");
       options.settings.form = *form;
       break;
     }
@@ -74,7 +74,8 @@ void ApplyOption(ConvertOptions& options, const OptionSpec& o, const std::string
 
 std::optional<text::OutputForm> OutputFormFromCommandLine(std::string_view name) {
   for (const text::OutputForm form :
-       {text::OutputForm::kFormattedText, text::OutputForm::kCommaDelimited, text::OutputForm::kDbf}) {
+       {text::OutputForm::kFormattedText, text::OutputForm::kCommaDelimited, text::OutputForm::kDbf,
+        text::OutputForm::kWorkbook, text::OutputForm::kDatabase}) {
     if (name == CommandLineName(form)) return form;
   }
   return std::nullopt;
@@ -82,8 +83,8 @@ std::optional<text::OutputForm> OutputFormFromCommandLine(std::string_view name)
 
 std::string ConvertUsage() {
   const std::string indent(std::string("usage: ").size() + std::string(kConvertProgram).size(), ' ');
-  return std::string("usage: ") + kConvertProgram + " [-f text|comma|dbf] [-d 0|1|2] [-s] [-l LOGFILE] [-q]\n" +
-         indent + " [--utf8] [--csv] [--strict-dates] -o OUTPUT [--] INPUT...\n" + "       " + kConvertProgram +
+  return std::string("usage: ") + kConvertProgram + " [-f text|comma|dbf|xlsx|sqlite] [-d 0|1|2] [-s] [-l LOGFILE]\n" +
+         indent + " [-q] [--utf8] [--csv] [--strict-dates] -o OUTPUT [--] INPUT...\n" + "       " + kConvertProgram +
          " -h | --help | --version\n";
 }
 
@@ -141,7 +142,7 @@ ConvertOptions ParseConvertArgs(const std::vector<std::string>& args) {
   if (!outputSeen) throw UsageError("no output file (-o OUTPUT)");
   if (options.inputs.empty()) throw UsageError("no input file");
   if (options.output == "-" && output::PatchesItsStart(options.settings.form))
-    throw UsageError("a DBF table cannot be written to standard output");
+    throw UsageError(std::string(output::OutputNoun(options.settings.form)) + " cannot be written to standard output");
   return options;
 }
 

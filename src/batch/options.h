@@ -32,13 +32,16 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The value of -f for an output form ("text", "comma", "dbf"), and the form
+// The value of -f for an output form ("text", "comma", "dbf", "xlsx",
+// "sqlite"), and the form
 // for a value (none for any other text).
 constexpr std::string_view CommandLineName(text::OutputForm form) {
   switch (form) {
     case text::OutputForm::kFormattedText: return "text";
     case text::OutputForm::kCommaDelimited: return "comma";
     case text::OutputForm::kDbf: return "dbf";
+    case text::OutputForm::kWorkbook: return "xlsx";
+    case text::OutputForm::kDatabase: return "sqlite";
   }
   return "";
 }

@@ -99,6 +99,8 @@ int FormatRow(text::OutputForm form) {
     case text::OutputForm::kFormattedText: return 18;
     case text::OutputForm::kCommaDelimited: return 19;
     case text::OutputForm::kDbf: return 20;
+    case text::OutputForm::kWorkbook:
+    case text::OutputForm::kDatabase: break;  // not offered on the screen
   }
   return 18;
 }
@@ -114,6 +116,8 @@ text::OutputModes ModernModesOf(text::OutputForm form) {
     case text::OutputForm::kFormattedText: return {.utf8 = true};
     case text::OutputForm::kCommaDelimited: return {.utf8 = true, .csv = true};
     case text::OutputForm::kDbf: return {.utf8 = true, .strictDates = true};
+    case text::OutputForm::kWorkbook:
+    case text::OutputForm::kDatabase: break;  // decoded whatever the modes say
   }
   return {};
 }

@@ -7,8 +7,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "output/output_writer.h"
+#include "output/table_columns.h"
 
 namespace kw::output {
 
@@ -21,6 +23,17 @@ std::unique_ptr<OutputWriter> MakeCommaWriter(platform::File& output, const text
 // A dBASE III table (in Windows-1252 with --utf8; strict dates).
 std::unique_ptr<OutputWriter> MakeDbfWriter(platform::File& output, const text::ConversionSettings& settings,
                                             input::ConversionDisplay& display, const platform::Date& today);
+
+// A spreadsheet workbook and an SQLite database (table_writers.cpp): the
+// columns of TableColumnsOf, every value decoded to UTF-8.
+std::vector<TableColumn> TableColumnsOf(const text::ConversionSettings& settings);
+// `sheetRows` (the rows of a sheet, its row of names among them) is the
+// spreadsheets' most except in tests.
+std::unique_ptr<OutputWriter> MakeWorkbookWriter(platform::File& output, const text::ConversionSettings& settings,
+                                                 input::ConversionDisplay& display, const platform::Date& today,
+                                                 std::int64_t sheetRows = kSpreadsheetRows);
+std::unique_ptr<OutputWriter> MakeDatabaseWriter(platform::File& output, const text::ConversionSettings& settings,
+                                                 input::ConversionDisplay& display, const platform::Date& today);
 
 // The CSV form of one value: in double quotes, inner quotes doubled.
 void AppendCsvValue(std::string_view value, std::string& out);

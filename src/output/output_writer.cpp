@@ -20,11 +20,26 @@ std::unique_ptr<OutputWriter> MakeOutputWriter(platform::File& output, const tex
     case text::OutputForm::kFormattedText: return MakeTextWriter(output, settings, display);
     case text::OutputForm::kCommaDelimited: return MakeCommaWriter(output, settings, display);
     case text::OutputForm::kDbf: return MakeDbfWriter(output, settings, display, today);
+    case text::OutputForm::kWorkbook: return MakeWorkbookWriter(output, settings, display, today);
+    case text::OutputForm::kDatabase: return MakeDatabaseWriter(output, settings, display, today);
   }
   return MakeTextWriter(output, settings, display);
 }
 
-bool PatchesItsStart(text::OutputForm form) { return form == text::OutputForm::kDbf; }
+bool PatchesItsStart(text::OutputForm form) {
+  return form == text::OutputForm::kDbf || form == text::OutputForm::kWorkbook || form == text::OutputForm::kDatabase;
+}
+
+std::string_view OutputNoun(text::OutputForm form) {
+  switch (form) {
+    case text::OutputForm::kFormattedText: return "a text file";
+    case text::OutputForm::kCommaDelimited: return "a comma-delimited file";
+    case text::OutputForm::kDbf: return "a DBF table";
+    case text::OutputForm::kWorkbook: return "a workbook";
+    case text::OutputForm::kDatabase: return "a database";
+  }
+  return "";
+}
 bool HasDateFields(text::OutputForm form) { return form == text::OutputForm::kDbf; }
 
 }  // namespace kw::output

@@ -19,6 +19,7 @@
 // Record (record.h) and are written in the run's field order (fields.h).
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "input/conversion.h"
@@ -61,6 +62,9 @@ class OutputWriter : public input::EntrySink {
   // The text of the code page file that belongs beside the output (NAME.CPG
   // beside NAME.DBF: "1252" and CR LF for a Windows-1252 table), or empty.
   virtual std::string_view CodePageFile() const { return {}; }
+  // What the run has to say about the output once it is done (a workbook's
+  // entries going on in a second sheet), or empty.
+  virtual std::string EndNote() const { return {}; }
 
  protected:
   // The output is written behind (platform::File::WriteBehind): a run's
@@ -100,8 +104,11 @@ std::unique_ptr<OutputWriter> MakeOutputWriter(platform::File& output, const tex
                                                input::ConversionDisplay& display, const platform::Date& today);
 
 // Whether the writer of `form` goes back to the start of its file at the end
-// (the DBF record count), so that it cannot be written to a pipe.
+// (the DBF record count) or writes it anywhere (a workbook, a database), so
+// that it cannot be written to a pipe.
 bool PatchesItsStart(text::OutputForm form);
+// What the writer of `form` writes, as a message names it ("a DBF table").
+std::string_view OutputNoun(text::OutputForm form);
 // Whether the strict dates mean anything for `form`: only a DBF table has
 // fields of the date type.
 bool HasDateFields(text::OutputForm form);

@@ -22,6 +22,18 @@ struct TableColumn {
   int width = 10;  // characters shown
 };
 
+// The columns the two forms add after the DBF layout's: the whole date as
+// ISO 8601 text (date form 0, whose DBF layout has no one-field date), or
+// the date as date form 1 writes it (date forms 1 and 2, whose DATE column
+// holds the ISO date).
+inline constexpr std::string_view kIsoDateColumn = "DATE";
+inline constexpr std::string_view kDateTextColumn = "DATETEXT";
+inline constexpr int kIsoDateWidth = 10;
+inline constexpr int kDateTextWidth = 11;
+
+// The rows of a spreadsheet's sheet, at most.
+inline constexpr std::int64_t kSpreadsheetRows = 1048576;
+
 // The number a kInteger value stands for: the value's digits (1 to 9 of
 // them, nothing else). False for anything else.
 bool IntegerValue(std::string_view value, std::int64_t& number);

@@ -27,7 +27,7 @@ namespace kw::output {
 class WorkbookTable {
  public:
   // The rows of one sheet, its row of names among them.
-  static constexpr std::int64_t kSheetRows = 1048576;
+  static constexpr std::int64_t kSheetRows = kSpreadsheetRows;
 
   // Starts a workbook written to `path` at Close (`shownName` names it in
   // errors); the first sheet is "Entries", the next "Entries 2" and so on.

@@ -46,6 +46,8 @@ class File {
   ~File();
 
   bool IsOpen() const { return fd_ != host::kNoHandle; }
+  // The host layer's handle, for a library that writes the file itself.
+  host::Handle NativeHandle() const { return fd_; }
   const std::string& Path() const { return path_; }
 
   // Reads up to n bytes; returns fewer only at the end of the file. Throws 52.

@@ -18,6 +18,8 @@ enum class OutputForm : std::uint8_t {
   kFormattedText,   // fixed columns, one line per entry
   kCommaDelimited,  // quoted values separated by commas
   kDbf,             // a dBASE III table
+  kWorkbook,        // a spreadsheet workbook (Office Open XML)
+  kDatabase,        // an SQLite database
 };
 
 // The name the screens show for the output form.
@@ -26,6 +28,8 @@ constexpr std::string_view ScreenName(OutputForm form) {
     case OutputForm::kFormattedText: return "ASCII";
     case OutputForm::kCommaDelimited: return "Comma Delim";
     case OutputForm::kDbf: return "DBF";
+    case OutputForm::kWorkbook: return "Workbook";
+    case OutputForm::kDatabase: return "Database";
   }
   return "";
 }

@@ -38,8 +38,8 @@ for args in "" "-o out" "$fixtures/FAMILY.GED" "-f xls -o out x" "-d 3 -o out x"
   # shellcheck disable=SC2086
   run 2 $args
   stderr_has "kinweft-convert: "
-  stderr_has "usage: kinweft-convert [-f text|comma|dbf] [-d 0|1|2] [-s] [-l LOGFILE] [-q]"
-  stderr_has "                       [--utf8] [--csv] [--strict-dates] -o OUTPUT [--] INPUT..."
+  stderr_has "usage: kinweft-convert [-f text|comma|dbf|xlsx|sqlite] [-d 0|1|2] [-s] [-l LOGFILE]"
+  stderr_has "                       [-q] [--utf8] [--csv] [--strict-dates] -o OUTPUT [--] INPUT..."
   stderr_has "       kinweft-convert -h | --help | --version"
   [ "$(wc -l <"$work/stderr")" = 4 ] || fail "usage error for '$args' is not the problem and the usage"
 done

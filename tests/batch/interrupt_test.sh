@@ -27,6 +27,8 @@ forms=(
   "-f text --utf8 -d 2"
   "--csv --utf8"
   "-f dbf --utf8 --strict-dates -s"
+  "-f xlsx -d 1"
+  "-f sqlite -d 2 -s"
 )
 signals=(${KW_SIGNALS:-INT KILL})
 kills=${KW_KILLS:-6}   # random moments per form and signal

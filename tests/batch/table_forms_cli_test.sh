@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# kinweft-convert -f xlsx and -f sqlite end to end: what they refuse, the
+# summary, a run that fails or is stopped leaving an existing output as it
+# was, and the database's integrity after every run.
+set -uo pipefail
+build=$1
+src=$2
+exe=$build/kinweft-convert
+fixtures=$src/tests/output/fixtures
+[ -x "$exe" ] || { echo "no $exe (build the kinweft-convert target)"; exit 1; }
+command -v sqlite3 >/dev/null || { echo "sqlite3 is missing (run scripts/deps)"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+run() {
+  local want=$1; shift
+  "$exe" "$@" >"$work/stdout" 2>"$work/stderr"
+  local got=$?
+  [ "$got" = "$want" ] || fail "exit $got (expected $want): $* -- $(cat "$work/stderr")"
+}
+stderr_is() { [ "$(cat "$work/stderr")" = "$1" ] || fail "stderr '$(cat "$work/stderr")', expected '$1'"; }
+stderr_has() { grep -qF -- "$1" "$work/stderr" || fail "stderr lacks '$1': $(cat "$work/stderr")"; }
+only_files() {  # DIR NAME...: the folder holds these files and nothing else
+  local dir=$1; shift
+  local got want
+  got=$(cd "$dir" && find . -mindepth 1 -maxdepth 1 -printf '%f\n' | sort | tr '\n' ' ')
+  want=$(printf '%s\n' "$@" | sort | tr '\n' ' ')
+  [ "$got" = "$want" ] || fail "$dir holds '$got', expected '$want'"
+}
+integrity_ok() { [ "$(sqlite3 "$1" 'PRAGMA integrity_check')" = ok ] || fail "$1: integrity check failed"; }
+
+# --- refused: standard output, the modes of the other forms
+for form in xlsx sqlite; do
+  run 2 -f "$form" -o - "$fixtures/FAMILY.GED"
+  stderr_has "cannot be written to standard output"
+  run 2 -f "$form" --csv -o "$work/x" "$fixtures/FAMILY.GED"
+  stderr_has "--csv writes the comma form"
+  run 2 -f "$form" --strict-dates -o "$work/x" "$fixtures/FAMILY.GED"
+  stderr_has "--strict-dates applies to the dbf form only"
+done
+[ ! -e "$work/x" ] || fail "a refused run made its output"
+
+# --- runs that complete, with --utf8 or without, every date form
+mkdir "$work/ok"
+for form in xlsx sqlite; do
+  for d in 0 1 2; do
+    run 0 -f "$form" -d "$d" -s -o "$work/ok/out_$d.$form" "$fixtures/FAMILY.GED" "$fixtures/PARISH.TXT"
+    stderr_has " records written to $work/ok/out_$d.$form"
+  done
+  run 0 -f "$form" --utf8 -o "$work/ok/utf8.$form" "$fixtures/FAMILY.GED"
+  stderr_is "3 records written to $work/ok/utf8.$form"
+done
+for d in 0 1 2; do integrity_ok "$work/ok/out_$d.sqlite"; done
+only_files "$work/ok" out_0.xlsx out_1.xlsx out_2.xlsx utf8.xlsx out_0.sqlite out_1.sqlite out_2.sqlite utf8.sqlite
+
+# --- a failed run leaves the old output as it was, and nothing beside it
+mkdir "$work/fail"
+for form in xlsx sqlite; do
+  echo old >"$work/fail/old.$form"
+  run 1 -f "$form" -o "$work/fail/old.$form" "$fixtures/FAMILY.GED" "$work/none.ged"
+  stderr_is "kinweft-convert: $work/none.ged: file not found"
+  [ "$(cat "$work/fail/old.$form")" = old ] || fail "$form: a failed run changed the old output"
+done
+only_files "$work/fail" old.xlsx old.sqlite
+
+# --- a run stopped by SIGTERM in the middle of a large input leaves the
+# old output whole
+big=$work/big.ged
+/usr/bin/python3 "$src/bench/gen_igi_gedcom.py" 100M "$big"
+for form in xlsx sqlite; do
+  cp "$work/ok/out_0.$form" "$work/fail/kept.$form"
+  "$exe" -q -f "$form" -o "$work/fail/kept.$form" "$big" &
+  pid=$!
+  sleep 0.2
+  kill -TERM "$pid"
+  wait "$pid"
+  status=$?
+  [ "$status" != 0 ] || fail "$form: the run ended before SIGTERM came (make the input larger)"
+  cmp -s "$work/ok/out_0.$form" "$work/fail/kept.$form" || fail "$form: SIGTERM changed the old output"
+done
+integrity_ok "$work/fail/kept.sqlite"
+only_files "$work/fail" old.xlsx old.sqlite kept.xlsx kept.sqlite
+
+[ "$failures" = 0 ] && echo "PASS table_forms_cli_test"
+exit $((failures > 0))
