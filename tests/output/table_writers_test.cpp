@@ -15,35 +15,14 @@
 
 #include "output/forms.h"
 #include "output/output_fixture.h"
+#include "output/sqlite_query.h"
 
 namespace kw::output {
 namespace {
 
 using testing::Entry;
+using testing::Query;
 using testing::WriterRun;
-
-// A query's rows, a line each, values by '|': t text, i integer, n NULL.
-std::string Query(const std::string& path, const char* sql) {
-  sqlite3* db = nullptr;
-  EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-  sqlite3_stmt* st = nullptr;
-  EXPECT_EQ(sqlite3_prepare_v2(db, sql, -1, &st, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  std::string out;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    for (int k = 0; k < sqlite3_column_count(st); ++k) {
-      if (k > 0) out += '|';
-      switch (sqlite3_column_type(st, k)) {
-        case SQLITE_NULL: out += "n"; break;
-        case SQLITE_INTEGER: out += "i" + std::to_string(sqlite3_column_int64(st, k)); break;
-        default: out += "t" + std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, k)));
-      }
-    }
-    out += '\n';
-  }
-  sqlite3_finalize(st);
-  sqlite3_close(db);
-  return out;
-}
 
 // Four entries of an ANSEL file: an accent, a whole date, an estimate, a
 // day that is no date, a day of one digit, places of four, one and no parts.
