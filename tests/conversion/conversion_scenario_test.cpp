@@ -141,6 +141,19 @@ TEST_F(ConversionTest, SlashUWritesTheFormsForModernReaders) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "OUT.cpg"));
 }
 
+// A table whose own name is that of its code page file keeps its bytes: the
+// code page file is left out.
+TEST_F(ConversionTest, SlashUNeverWritesTheCodePageOverTheTable) {
+  Copy("tests/output/fixtures/FAMILY.GED", "FAMILY.GED");
+  Stage({"x", kw::test::kAltT, "d", "IGI.CPG", kEnter});
+  Stage({"x"});
+  EXPECT_EQ(Run("/U"), -1);
+  const std::string table = Output("IGI.CPG");
+  ASSERT_GT(table.size(), 32u);
+  EXPECT_EQ(table[0], '\x03') << "a dBASE III table";
+  EXPECT_EQ(table.back(), '\x1a');
+}
+
 TEST_F(ConversionTest, WithoutSlashUTheDefaultForms) {
   Copy("tests/output/fixtures/FAMILY.GED", "FAMILY.GED");
   Stage({"x", kw::test::kAltT, "d", "OUT.DBF", kEnter});
