@@ -124,8 +124,10 @@ class Record {
     }
     SplitDateInto<D>(e.date, date_);
     if constexpr (E != Encoding::kAsRead) {
-      dateValues_ = {decoder.Decoded<E>(10, date_.Day()), decoder.Decoded<E>(11, date_.Month()),
-                      decoder.Decoded<E>(12, date_.Year()), decoder.Decoded<E>(13, date_.Text())};
+      decoded_[9] = decoder.Decoded<E>(10, date_.Day());
+      decoded_[10] = decoder.Decoded<E>(11, date_.Month());
+      decoded_[11] = decoder.Decoded<E>(12, date_.Year());
+      decoded_[12] = decoder.Decoded<E>(13, date_.Text());
     }
   }
   Record(const Record&) = delete;
@@ -140,10 +142,10 @@ class Record {
     else if constexpr (F == OutputField::kFather) return Value<4>(entry_.father);
     else if constexpr (F == OutputField::kMother) return Value<5>(entry_.mother);
     else if constexpr (F == OutputField::kSpouse) return Value<6>(entry_.spouse);
-    else if constexpr (F == OutputField::kDay) return DateValue<0>(date_.Day());
-    else if constexpr (F == OutputField::kMonth) return DateValue<1>(date_.Month());
-    else if constexpr (F == OutputField::kYear) return DateValue<2>(date_.Year());
-    else if constexpr (F == OutputField::kDate) return DateValue<3>(date_.Text());
+    else if constexpr (F == OutputField::kDay) return Value<9>(date_.Day());
+    else if constexpr (F == OutputField::kMonth) return Value<10>(date_.Month());
+    else if constexpr (F == OutputField::kYear) return Value<11>(date_.Year());
+    else if constexpr (F == OutputField::kDate) return Value<12>(date_.Text());
     else if constexpr (F == OutputField::kChurch) return place_.church;
     else if constexpr (F == OutputField::kParish) return place_.parish;
     else if constexpr (F == OutputField::kCounty) return place_.county;
@@ -167,20 +169,11 @@ class Record {
     }
   }
 
-  template <std::size_t Part>
-  std::string_view DateValue(std::string_view asRead) const {
-    if constexpr (E == Encoding::kAsRead) {
-      return asRead;
-    } else {
-      return dateValues_[Part];
-    }
-  }
-
   const input::EntryFields& entry_;
   PlaceSplit place_;
   DateSplit date_;
-  std::array<std::string_view, E == Encoding::kAsRead ? 0 : 9> decoded_;
-  std::array<std::string_view, E == Encoding::kAsRead ? 0 : 4> dateValues_;  // day, month, year, text
+  // The decoded values, then the date's day, month, year and text.
+  std::array<std::string_view, E == Encoding::kAsRead ? 0 : 13> decoded_;
 };
 
 }  // namespace kw::output
