@@ -20,6 +20,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # One file per program: the C and C++ run-times and winpthreads inside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# A released program carries no symbols.
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 
 # Built programs run under Wine when the build itself must run them.
 set(CMAKE_CROSSCOMPILING_EMULATOR /usr/lib/wine/wine64)

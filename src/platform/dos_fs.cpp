@@ -118,44 +118,6 @@ DosFileSystem::Parsed DosFileSystem::Parse(const std::string& name) const {
   return p;
 }
 
-namespace {
-
-// The names of `chars`, each ended by a NUL byte.
-std::vector<std::string_view> SplitNames(const std::string& chars) {
-  std::vector<std::string_view> names;
-  std::size_t at = 0;
-  while (at < chars.size()) {
-    const std::size_t end = chars.find('\0', at);
-    names.emplace_back(chars.data() + at, end - at);
-    at = end + 1;
-  }
-  return names;
-}
-
-}  // namespace
-
-DosListing::DosListing(std::string names, std::vector<std::string> hidden)
-    : chars_(std::move(names)), hidden_(std::move(hidden)), hosts_(SplitNames(chars_)), namer_(hosts_) {}
-
-void DosListing::Sort(std::size_t i) {
-  if (i < sorted_) return;
-  // The next part: at least twice what is sorted so far, so that the whole
-  // directory, if asked for, costs about one sort.
-  const std::size_t n = hosts_.size();
-  const std::size_t upTo = std::min(n, std::max({i + 1, 2 * sorted_, std::size_t{2048}}));
-  const auto first = hosts_.begin() + static_cast<std::ptrdiff_t>(sorted_);
-  const auto last = hosts_.begin() + static_cast<std::ptrdiff_t>(upTo);
-  if (upTo < n) std::nth_element(first, last, hosts_.end());
-  std::sort(first, last);
-  sorted_ = upTo;
-}
-
-const std::string& DosListing::DosName(std::size_t i) {
-  Sort(i);
-  while (dos_.size() <= i) dos_.push_back(namer_.Next(hosts_[dos_.size()]));
-  return dos_[i];
-}
-
 DosFileSystem::Listing DosFileSystem::ListDirectory(const std::string& hostDir, bool* readable) {
   const auto kEmpty = [] { return std::make_shared<DosListing>(std::string{}); };
   if (readable != nullptr) *readable = false;
@@ -378,26 +340,7 @@ int DosDirectorySearch::FindFirst(const std::string& spec, int attributeMask, Do
     std::copy(own.begin(), own.end(), area.begin() + 30);
     return doserr::kOk;
   }
-  pattern_.clear();
-  for (char c : p.components.back()) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '*' || c == '?' || c == '.' || c == ' ' || IsDosNameChar(u))
-      pattern_ += text::ToUpperAscii(c);
-    else
-      return doserr::kFileNotFound;  // a character no name can hold
-  }
-  // Spaces before the dot or at the end are padding, as in "README  .TXT".
-  {
-    const auto dot = pattern_.find('.');
-    std::string stem = pattern_.substr(0, dot);
-    std::string ext = dot == std::string::npos ? std::string{} : pattern_.substr(dot + 1);
-    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-    while (!ext.empty() && ext.back() == ' ') ext.pop_back();
-    if (stem.find(' ') != std::string::npos || ext.find(' ') != std::string::npos ||
-        ext.find('.') != std::string::npos || stem.empty())
-      return doserr::kFileNotFound;
-    pattern_ = dot == std::string::npos ? stem : stem + "." + ext;
-  }
+  if (!SearchPattern(p.components.back(), pattern_)) return doserr::kFileNotFound;
   bool readable = false;
   entries_ = fs_.ListDirectory(hostDir_, &readable);
   if (!readable) return doserr::kPathNotFound;

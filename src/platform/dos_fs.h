@@ -112,7 +112,7 @@ class DosDirectorySearch {
   int attributeMask_ = 0;
   std::shared_ptr<DosListing> entries_;
   std::size_t next_ = 0;
-  int dirFd_ = -1;  // the directory searched, for the per-entry look-ups
+  int dirFd_ = -1;  // the directory searched, for the per-entry look-ups (Windows: 0 while a search runs)
 };
 
 class DosFileSystem : public FileSystem {
@@ -175,6 +175,7 @@ class DosFileSystem : public FileSystem {
  private:
   struct Parsed {
     bool badDrive = false;
+    char drive = 0;  // the drive letter typed, in capitals (Windows' real drives); 0: none
     bool absolute = false;
     std::vector<std::string> components;  // as typed, not yet normalised
   };

@@ -114,6 +114,25 @@ std::string NormalizeDosComponent(std::string_view component) {
   return out;
 }
 
+bool SearchPattern(std::string_view component, std::string& pattern) {
+  pattern.clear();
+  for (char c : component) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c != '*' && c != '?' && c != '.' && c != ' ' && !IsDosNameChar(u)) return false;  // a character no name can hold
+    pattern += ToUpperAscii(c);
+  }
+  const auto dot = pattern.find('.');
+  std::string stem = pattern.substr(0, dot);
+  std::string ext = dot == std::string::npos ? std::string{} : pattern.substr(dot + 1);
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  while (!ext.empty() && ext.back() == ' ') ext.pop_back();
+  if (stem.find(' ') != std::string::npos || ext.find(' ') != std::string::npos ||
+      ext.find('.') != std::string::npos || stem.empty())
+    return false;
+  pattern = dot == std::string::npos ? stem : stem + "." + ext;
+  return true;
+}
+
 bool MatchDosWildcard(std::string_view pattern, std::string_view dosName) {
   std::string_view pStem, pExt, nStem, nExt;
   SplitAtDot(pattern, pStem, pExt);

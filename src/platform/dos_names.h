@@ -30,6 +30,12 @@ bool IsValidDosName(std::string_view name);
 // second dot). "." and ".." come back as they are.
 std::string NormalizeDosComponent(std::string_view component);
 
+// The pattern of a directory search from its typed last component: upper
+// case, the spaces that pad the stem and the extension ("README  .TXT")
+// removed. False when no name can match it (a character DOS refuses, a
+// space inside a part, a second dot, an empty stem).
+bool SearchPattern(std::string_view component, std::string& pattern);
+
 // DOS wildcard match of a normalised name against a pattern: both are split
 // into an 8-character stem and a 3-character extension padded with spaces;
 // "*" fills the rest of its field with "?"; "?" matches any character or the

@@ -6,6 +6,7 @@
 // an extended key is a NUL followed by its PC scan code. These are the scan
 // codes.
 #include <cstdint>
+#include <string>
 
 namespace kw::platform {
 
@@ -31,5 +32,13 @@ inline constexpr std::uint8_t kAltF1 = 104;   // Alt-F1 .. Alt-F10
 inline constexpr std::uint8_t kF11 = 133;
 inline constexpr std::uint8_t kF12 = 134;
 }  // namespace scan
+
+// The key text of an extended key.
+std::string ExtendedKey(std::uint8_t scanCode);
+// The PC scan code of Alt + `letter` (either case), or 0 for a non-letter.
+std::uint8_t AltLetterScan(char letter) noexcept;
+// The PC scan code of an F-key or a key of the cursor block (`base`, its
+// plain code) held with Shift, Ctrl or Alt; any other key keeps its code.
+std::uint8_t ModifiedScan(std::uint8_t base, bool shift, bool ctrl, bool alt) noexcept;
 
 }  // namespace kw::platform

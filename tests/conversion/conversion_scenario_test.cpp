@@ -345,6 +345,9 @@ TEST_F(ConversionTest, KeysTypedDuringARunAreTakenOnePerRow) {
 // A full disk during the run: "Disk full", the list back with no tags, and
 // a new run to the same name works at once.
 TEST_F(ConversionTest, FullDiskDuringARun) {
+#ifdef _WIN32
+  GTEST_SKIP() << "no /dev/full on Windows";
+#endif
   MakeSmith();
   bool full = true;
   files.onOpen = [&](const std::string& name, platform::File::Mode mode) -> std::optional<platform::File> {

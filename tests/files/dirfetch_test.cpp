@@ -113,6 +113,9 @@ TEST(Dirfetch, ExactlyTheTableSize) {
 }
 
 TEST(Dirfetch, AFullTableHoldsTheFirstNamesInByteOrder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "names that differ only in case, and aliases of our own: Windows has its own short names";
+#endif
   test::DosFakes f;
   // Short names, long names needing aliases, a valid name in an alias's
   // place and two spellings of one name, in no particular order.
@@ -129,7 +132,7 @@ TEST(Dirfetch, AFullTableHoldsTheFirstNamesInByteOrder) {
   hosts.push_back("readme.txt");
   hosts.push_back("README.TXT");
   for (const std::string& h : hosts) {
-    std::FILE* file = std::fopen((f.folder.path() / h).c_str(), "w");
+    std::FILE* file = std::fopen((f.folder.path() / h).string().c_str(), "w");
     ASSERT_NE(file, nullptr);
     std::fclose(file);
   }

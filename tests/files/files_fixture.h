@@ -4,9 +4,7 @@
 #pragma once
 // Fake services whose file system is the DOS view of a scratch folder (drive
 // C:'s root and the current directory), and the screen toolkit on them.
-#include <fcntl.h>
-#include <sys/stat.h>
-
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -46,8 +44,9 @@ inline void SetLocalTime(const std::filesystem::path& path, int year, int month,
   tm.tm_sec = second;
   tm.tm_isdst = -1;
   const std::time_t t = std::mktime(&tm);
-  const struct timespec times[2] = {{t, 0}, {t, 0}};
-  ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+  std::error_code ec;
+  std::filesystem::last_write_time(
+      path, std::chrono::file_clock::from_sys(std::chrono::system_clock::from_time_t(t)), ec);
 }
 
 }  // namespace kw::test

@@ -24,8 +24,13 @@ using test::TextRow;
 class FileScenario : public ::testing::Test {
  protected:
   void SetUp() override {
+#ifdef _WIN32
+    ::_putenv_s("TZ", "UTC0");
+    ::_tzset();
+#else
     ::setenv("TZ", "UTC0", 1);
     ::tzset();
+#endif
   }
   void MakeFiles(int n, const std::string& dir = "") {
     if (!dir.empty()) std::filesystem::create_directories(f.folder.path() / dir);
@@ -202,6 +207,9 @@ TEST_F(FileScenario, EmptyDirectory) {
 }
 
 TEST_F(FileScenario, FilePathsRescan) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the folder has the short name Windows gives it, not our alias";
+#endif
   MakeFiles(2);
   MakeFiles(3, "Sub Dir");
   f.fake.keyboard.Type("x").Push(test::kF3);
@@ -227,6 +235,9 @@ TEST_F(FileScenario, FilePathsRescan) {
 }
 
 TEST_F(FileScenario, OddNamesNeverReachTheScreenRaw) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows names cannot hold control characters";
+#endif
   f.folder.Write("a very long family name.ged", "x");
   f.folder.Write("lower.ged", "x");
   f.folder.Write("evil\x1b[2J\x1b]0;pwned\x07.ged", "x");

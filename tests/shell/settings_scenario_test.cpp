@@ -3,7 +3,6 @@
 
 // The settings record at start-up and the F2 screen from the main loop.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -94,7 +93,8 @@ TEST_F(ScenarioTest, TheNextConversionUsesAChangedDateFormWithoutU) {
 
 TEST_F(ScenarioTest, UpdateOnAReadOnlyProgramFileGoesToTheErrorTrap) {
   const auto path = dir.Write("KINWEFT.EXE", kProgramBytes + RecordWith("046"));
-  ::chmod(path.c_str(), 0444);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                          std::filesystem::perms::others_read);
   fake.keyboard.Type("x").Push(kw::test::kF2).Type("DU").Type("k").Push(kw::test::kF2).Push(kw::test::kEsc);
   fake.keyboard.Push(kw::test::kEsc);
   EXPECT_EQ(Run(), 0);
@@ -104,7 +104,7 @@ TEST_F(ScenarioTest, UpdateOnAReadOnlyProgramFileGoesToTheErrorTrap) {
   EXPECT_EQ(TextRow(Seen(5), 5, 16, 65).find("Configuration Options"), std::string::npos) << "closed with the box";
   EXPECT_EQ(TextRow(Seen(6), 13, 41, 59), "Textual (1 field)  ") << "the setting survives the failure";
   EXPECT_EQ(Program(), kProgramBytes + RecordWith("046"));
-  ::chmod(path.c_str(), 0644);
+  std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
 }
 
 }  // namespace

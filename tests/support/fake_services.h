@@ -28,8 +28,6 @@
 #include <variant>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/error.h"
 #include "platform/file.h"
 #include "platform/keys.h"

@@ -6,10 +6,35 @@
 // helper thread (the write-behind output) then does not start, and all of
 // the work is done in turn on this thread, as on a machine of one
 // processor.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sched.h>
+#endif
 
 namespace kw::test {
 
+#ifdef _WIN32
+// Windows: the whole process, by its affinity mask.
+class OneProcessor {
+ public:
+  OneProcessor() {
+    DWORD_PTR system = 0;
+    if (!::GetProcessAffinityMask(::GetCurrentProcess(), &old_, &system) || old_ == 0) return;
+    held_ = ::SetProcessAffinityMask(::GetCurrentProcess(), old_ & (~old_ + 1)) != 0;
+  }
+  ~OneProcessor() {
+    if (held_) ::SetProcessAffinityMask(::GetCurrentProcess(), old_);
+  }
+  OneProcessor(const OneProcessor&) = delete;
+  OneProcessor& operator=(const OneProcessor&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  DWORD_PTR old_ = 0;
+  bool held_ = false;
+};
+#else
 class OneProcessor {
  public:
   OneProcessor() {
@@ -37,5 +62,6 @@ class OneProcessor {
   cpu_set_t old_{};
   bool held_ = false;
 };
+#endif
 
 }  // namespace kw::test

@@ -3,10 +3,9 @@
 
 #pragma once
 // A temporary folder for tests that read and write real files.
-#include <stdlib.h>
-
 #include <cerrno>
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -29,9 +28,19 @@ inline std::string ReadWholeFile(const std::string& path) {
 class TempDirectory {
  public:
   explicit TempDirectory(bool enter = false) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kwtest-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::system_error(errno, std::generic_category(), "mkdtemp");
-    path_ = pattern;
+    // A new folder of a random name (create_directory makes it only when no
+    // such folder is there yet).
+    static std::mt19937_64 random{std::random_device{}()};
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0;; ++attempt) {
+      const std::filesystem::path candidate = base / ("kwtest-" + std::to_string(random() % 100000000000ull));
+      std::error_code ec;
+      if (std::filesystem::create_directory(candidate, ec)) {
+        path_ = candidate;
+        break;
+      }
+      if (attempt == 100) throw std::system_error(ec ? ec : std::make_error_code(std::errc::file_exists), "temporary folder");
+    }
     if (enter) {
       previous_ = std::filesystem::current_path();
       std::filesystem::current_path(path_);

@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "platform/terminal/cp437.h"
+#include "platform/cp437.h"
 
 namespace kw::platform::terminal {
 
@@ -23,52 +23,10 @@ constexpr int kAlt = 2;
 constexpr int kCtrl = 4;
 constexpr int kMeta = 8;
 
-struct ModifiedScan {
-  std::uint8_t base, ctrl, alt;
-};
-// The PC's codes of the cursor block with Ctrl and with Alt. Shift leaves them
-// unchanged.
-constexpr std::array<ModifiedScan, 10> kCursorBlock = {{
-    {scan::kUp, 141, 152},
-    {scan::kDown, 145, 160},
-    {scan::kLeft, 115, 155},
-    {scan::kRight, 116, 157},
-    {scan::kHome, 119, 151},
-    {scan::kEnd, 117, 159},
-    {scan::kPgUp, 132, 153},
-    {scan::kPgDn, 118, 161},
-    {scan::kIns, 146, 162},
-    {scan::kDel, 147, 163},
-}};
-
-// Alt-letter scan codes, "A" to "Z".
-constexpr std::array<std::uint8_t, 26> kAltLetters = {
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,  // A-M
-    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,  // N-Z
-};
-
+// The code of `base` with the modifiers of an xterm sequence (Meta as Alt).
 std::uint8_t WithModifiers(std::uint8_t base, int mods) {
   if (mods & kMeta) mods |= kAlt;
-  if (base >= scan::kF1 && base < scan::kF1 + 10) {
-    if (mods & kCtrl) return base - scan::kF1 + scan::kCtrlF1;
-    if (mods & kAlt) return base - scan::kF1 + scan::kAltF1;
-    if (mods & kShift) return base - scan::kF1 + scan::kShiftF1;
-    return base;
-  }
-  if (base == scan::kF11 || base == scan::kF12) {
-    const int i = base - scan::kF11;
-    if (mods & kCtrl) return 137 + i;
-    if (mods & kAlt) return 139 + i;
-    if (mods & kShift) return 135 + i;
-    return base;
-  }
-  for (const auto& k : kCursorBlock) {
-    if (k.base != base) continue;
-    if (mods & kCtrl) return k.ctrl;
-    if (mods & kAlt) return k.alt;
-    return base;
-  }
-  return base;
+  return ModifiedScan(base, (mods & kShift) != 0, (mods & kCtrl) != 0, (mods & kAlt) != 0);
 }
 
 // The key of a sequence ending in a letter: CSI A, SS3 P and the like.
@@ -130,16 +88,6 @@ void ReadParameters(std::string_view params, int& first, int& second) {
 int ModifierBits(int parameter) { return parameter > 1 ? parameter - 1 : 0; }
 
 }  // namespace
-
-std::string ExtendedKey(std::uint8_t scanCode) {
-  return std::string{'\0', static_cast<char>(scanCode)};
-}
-
-std::uint8_t AltLetterScan(char letter) noexcept {
-  const auto c = static_cast<std::uint8_t>(letter);
-  if (!IsLetter(c)) return 0;
-  return kAltLetters[(c | 0x20) - 'a'];
-}
 
 KeyDecoder::KeyDecoder(KeyDecoderOptions options) : options_(options) {}
 

@@ -32,11 +32,6 @@
 
 namespace kw::platform::terminal {
 
-// The key text of an extended key.
-std::string ExtendedKey(std::uint8_t scanCode);
-// The PC scan code of Alt + `letter` (either case), or 0 for a non-letter.
-std::uint8_t AltLetterScan(char letter) noexcept;
-
 struct KeyDecoderOptions {
   std::uint8_t eraseByte = 127;  // the terminal's VERASE; it, DEL and ^H give Backspace (8)
   bool utf8 = true;              // the terminal sends UTF-8

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/colour.h"
-#include "platform/terminal/cp437.h"
+#include "platform/colour.h"
+#include "platform/cp437.h"
 #include "platform/terminal/session.h"
 
 namespace kw::platform::terminal {

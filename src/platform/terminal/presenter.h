@@ -21,8 +21,8 @@
 #include <cstdint>
 
 #include "platform/screen.h"
-#include "platform/terminal/colour.h"
-#include "platform/terminal/view.h"
+#include "platform/colour.h"
+#include "platform/view.h"
 
 namespace kw::platform::terminal {
 

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "platform/screen.h"
-#include "platform/terminal/colour.h"
-#include "platform/terminal/cp437.h"
+#include "platform/colour.h"
+#include "platform/cp437.h"
 
 namespace kw::platform::terminal {
 namespace {

@@ -1,7 +1,7 @@
 // Copyright (c) 2026 The KINWEFT developers
 // SPDX-License-Identifier: MIT
 
-#include "platform/terminal/view.h"
+#include "platform/view.h"
 
 #include <gtest/gtest.h>
 

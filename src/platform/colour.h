@@ -8,7 +8,7 @@
 // terminal understands. All colour arithmetic lives here.
 #include <cstdint>
 
-namespace kw::platform::terminal {
+namespace kw::platform {
 
 struct Rgb {
   std::uint8_t r = 0, g = 0, b = 0;
@@ -54,4 +54,4 @@ struct TextStyle {
 };
 TextStyle StyleOf(std::uint8_t attr, ColourMeans means) noexcept;
 
-}  // namespace kw::platform::terminal
+}  // namespace kw::platform

@@ -1,11 +1,11 @@
 // Copyright (c) 2026 The KINWEFT developers
 // SPDX-License-Identifier: MIT
 
-#include "platform/terminal/cp437.h"
+#include "platform/cp437.h"
 
 #include <array>
 
-namespace kw::platform::terminal {
+namespace kw::platform {
 
 namespace {
 
@@ -85,4 +85,4 @@ char Cp437ToAscii(std::uint8_t code) noexcept {
   return '+';
 }
 
-}  // namespace kw::platform::terminal
+}  // namespace kw::platform

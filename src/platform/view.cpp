@@ -1,11 +1,11 @@
 // Copyright (c) 2026 The KINWEFT developers
 // SPDX-License-Identifier: MIT
 
-#include "platform/terminal/view.h"
+#include "platform/view.h"
 
 #include "platform/screen.h"
 
-namespace kw::platform::terminal {
+namespace kw::platform {
 
 TerminalView ViewFor(int lines, int columns) {
   TerminalView view;
@@ -21,4 +21,4 @@ TerminalView ViewFor(int lines, int columns) {
   return view;
 }
 
-}  // namespace kw::platform::terminal
+}  // namespace kw::platform

@@ -1,9 +1,9 @@
 // Copyright (c) 2026 The KINWEFT developers
 // SPDX-License-Identifier: MIT
 
-#include "platform/terminal/colour.h"
+#include "platform/colour.h"
 
-namespace kw::platform::terminal {
+namespace kw::platform {
 
 namespace {
 
@@ -90,4 +90,4 @@ TextStyle StyleOf(std::uint8_t attr, ColourMeans means) noexcept {
   return style;
 }
 
-}  // namespace kw::platform::terminal
+}  // namespace kw::platform

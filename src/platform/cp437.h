@@ -7,7 +7,7 @@
 // keyboard turns typed Unicode characters back into bytes.
 #include <cstdint>
 
-namespace kw::platform::terminal {
+namespace kw::platform {
 
 // The glyph of a code page 437 byte. Every code has one, the control codes
 // 1-31 and 127 included (code 4 is the diamond, 24 and 25 the arrows); codes 0
@@ -23,4 +23,4 @@ int UnicodeToCp437(char32_t ch) noexcept;
 // (a locale that is not UTF-8): lines become - | +, shades #, arrows ^ v < >.
 char Cp437ToAscii(std::uint8_t code) noexcept;
 
-}  // namespace kw::platform::terminal
+}  // namespace kw::platform

@@ -7,7 +7,7 @@
 // (the usual default) shows rows 2 to 25 and loses nothing; a larger window
 // shows the whole screen in its middle. A smaller one cannot show it and gets
 // the size note instead.
-namespace kw::platform::terminal {
+namespace kw::platform {
 
 inline constexpr int kLeastRows = 24;
 inline constexpr int kLeastColumns = 80;
@@ -28,4 +28,4 @@ struct TerminalView {
 // The view for a window of `lines` rows and `columns` columns.
 TerminalView ViewFor(int lines, int columns);
 
-}  // namespace kw::platform::terminal
+}  // namespace kw::platform
