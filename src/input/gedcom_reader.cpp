@@ -495,8 +495,14 @@ text::Charset GedcomHeadCharset(const LineInput& input) {
 // The reader's loop (all of it is built into this function) is compiled
 // twice, for the processors of the last ten years (AVX2, BMI2: shorter
 // vector code and bit scans without tests) and for any x86-64, and the one
-// that runs is chosen when the program starts.
-[[gnu::target_clones("arch=x86-64-v3", "default")]] void ReadGedcomFile(ConversionContext& context, LineInput& input,
+// that runs is chosen when the program starts. (Where the program loader
+// cannot choose, as for Windows programs, the one for any x86-64 alone.)
+#if defined(__ELF__)
+#define KW_FOR_EACH_PROCESSOR [[gnu::target_clones("arch=x86-64-v3", "default")]]
+#else
+#define KW_FOR_EACH_PROCESSOR
+#endif
+KW_FOR_EACH_PROCESSOR void ReadGedcomFile(ConversionContext& context, LineInput& input,
                                                                       EntrySink& sink) {
   GedcomReader reader(context, input, sink);
   reader.Run();

@@ -34,7 +34,7 @@ struct File::Behind {
     for (;;) {
       int s = state.load(std::memory_order_acquire);
       while (s == kFree) {
-        state.wait(kFree, std::memory_order_acquire);
+        host::WaitWhile(state, kFree);
         s = state.load(std::memory_order_acquire);
       }
       if (s == kStop) return;
@@ -42,7 +42,7 @@ struct File::Behind {
       const int err = error != 0 ? 0 : host::WriteAll(fd, spare.get(), length, done);
       if (err != 0) error = err;
       state.store(kFree, std::memory_order_release);
-      state.notify_one();
+      host::WakeOne(state);
     }
   }
 
@@ -51,7 +51,7 @@ struct File::Behind {
   void WaitFree() {
     for (int i = 0; i < 2000 && state.load(std::memory_order_acquire) != kFree; ++i) Pause();
     for (int s = state.load(std::memory_order_acquire); s != kFree; s = state.load(std::memory_order_acquire))
-      state.wait(s, std::memory_order_acquire);
+      host::WaitWhile(state, s);
   }
 
   // Waits until every buffer handed over is written; returns the system
@@ -76,7 +76,7 @@ struct File::Behind {
     std::swap(full, spare);
     length = n;
     state.store(kFull, std::memory_order_release);
-    state.notify_one();
+    host::WakeOne(state);
     return 0;
   }
 
@@ -85,7 +85,7 @@ struct File::Behind {
     if (!thread.joinable()) return;
     WaitFree();
     state.store(kStop, std::memory_order_release);
-    state.notify_one();
+    host::WakeOne(state);
     thread.join();
   }
 

@@ -7,6 +7,7 @@
 // characters). Each call returns 0 or the system's error number (errno, or
 // GetLastError() on Windows); ThrowSystemError turns one into the error
 // trap's RunError.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -40,6 +41,13 @@ int Length(Handle h, std::uint64_t& length) noexcept;
 bool IsRegularFile(Handle h) noexcept;
 // True when something of that name exists.
 bool PathExists(const std::string& path) noexcept;
+
+// Waits (blocking) while `word` holds `value`; WakeOne wakes a thread
+// waiting on it. std::atomic's own wait and notify on POSIX systems; on
+// Windows the system's WaitOnAddress, since the C++ library's there (GCC
+// 12's) can miss a wake-up and wait for ever.
+void WaitWhile(std::atomic<int>& word, int value) noexcept;
+void WakeOne(std::atomic<int>& word) noexcept;
 
 // The error of the last failed call of this thread.
 int LastError() noexcept;

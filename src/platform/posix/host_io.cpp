@@ -90,6 +90,10 @@ bool PathExists(const std::string& path) noexcept {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+void WaitWhile(std::atomic<int>& word, int value) noexcept { word.wait(value, std::memory_order_acquire); }
+
+void WakeOne(std::atomic<int>& word) noexcept { word.notify_one(); }
+
 int LastError() noexcept { return errno; }
 
 void ThrowSystemError(int err, const std::string& what, bool reading) { ThrowErrno(err, what, reading); }

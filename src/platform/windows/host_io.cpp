@@ -99,6 +99,14 @@ bool PathExists(const std::string& path) noexcept {
   }
 }
 
+void WaitWhile(std::atomic<int>& word, int value) noexcept {
+  static_assert(sizeof(std::atomic<int>) == sizeof(int) && std::atomic<int>::is_always_lock_free);
+  while (word.load(std::memory_order_acquire) == value)
+    ::WaitOnAddress(reinterpret_cast<volatile void*>(&word), &value, sizeof value, INFINITE);
+}
+
+void WakeOne(std::atomic<int>& word) noexcept { ::WakeByAddressSingle(reinterpret_cast<void*>(&word)); }
+
 int LastError() noexcept { return static_cast<int>(::GetLastError()); }
 
 int ErrorCodeOf(int err, bool reading) noexcept {
