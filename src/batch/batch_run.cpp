@@ -1,10 +1,5 @@
 #include "batch/batch_run.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -20,6 +15,7 @@
 #include "output/output_writer.h"
 #include "platform/error.h"
 #include "platform/file.h"
+#include "platform/host_files.h"
 #include "platform/replacing_file.h"
 
 namespace kw::batch {
@@ -33,7 +29,7 @@ class StopError : public std::runtime_error {
 };
 
 [[noreturn]] void StopWithErrno(const std::string& name, int err) {
-  throw StopError(PrintableName(name) + ": " + ErrorReason(ErrorCodeFromErrno(err)));
+  throw StopError(PrintableName(name) + ": " + ErrorReason(platform::host::ErrorCodeOf(err)));
 }
 
 // The output file: a temporary file beside OUTPUT renamed into place at the
@@ -48,39 +44,21 @@ struct OutputTarget {
   std::string TempPath() const { return replacing ? replacing->TempPath() : std::string(); }
 };
 
-platform::File OpenStandardOutput() {
-  struct stat st {};
-  if (::fstat(1, &st) < 0) StopWithErrno("standard output", errno);
-  if (!S_ISREG(st.st_mode)) return platform::File::Open("/dev/stdout", platform::File::Mode::kCreate);
-  // A file: go on where the shell left it (or at its end when appending),
-  // without emptying it.
-  platform::File file = platform::File::Open("/proc/self/fd/1", platform::File::Mode::kUpdate);
-  const int flags = ::fcntl(1, F_GETFL);
-  const off_t at = (flags >= 0 && (flags & O_APPEND)) ? st.st_size : ::lseek(1, 0, SEEK_CUR);
-  file.Seek(at < 0 ? 0 : static_cast<std::uint64_t>(at));
-  return file;
-}
-
 // A file to be created in a folder that is not there is refused by name.
 void CheckFolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos || slash == 0) return;
-  struct stat st {};
-  if (::stat(path.substr(0, slash).c_str(), &st) != 0 && errno == ENOENT)
-    throw StopError(PrintableName(path) + ": folder not found");
+  if (platform::FolderMissing(path)) throw StopError(PrintableName(path) + ": folder not found");
 }
 
 void OpenOutput(OutputTarget& target, const std::string& output, const BatchHooks& hooks) {
   if (output == "-") {
     target.shownName = "standard output";
-    target.direct = OpenStandardOutput();
+    target.direct = platform::OpenStandardOutput();
     return;
   }
   target.shownName = PrintableName(output);
-  struct stat st {};
-  if (::stat(output.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) throw StopError(target.shownName + ": is a directory");
-    if (!S_ISREG(st.st_mode)) {
+  if (const platform::HostFileInfo st = platform::InspectHostFile(output); st.exists) {
+    if (st.directory) throw StopError(target.shownName + ": is a directory");
+    if (!st.regular) {
       target.direct = platform::File::Open(output, platform::File::Mode::kCreate);
       return;
     }
@@ -92,27 +70,26 @@ void OpenOutput(OutputTarget& target, const std::string& output, const BatchHook
 // ---------------------------------------------------------------------------
 // Checks before the run
 
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 // Every input must be a readable file, and neither the output nor the log
 // may be one of them. Returns the inputs' total size.
 std::uint64_t CheckInputs(const ConvertOptions& options) {
   std::uint64_t total = 0;
-  struct stat out {}, log {};
-  const bool haveOut = options.output != "-" && ::stat(options.output.c_str(), &out) == 0;
-  const bool haveLog = !options.logFile.empty() && ::stat(options.logFile.c_str(), &log) == 0;
-  if (haveOut && haveLog && S_ISREG(out.st_mode) && SameFile(out, log))
+  const platform::HostFileInfo out = options.output != "-" ? platform::InspectHostFile(options.output) : platform::HostFileInfo{};
+  const platform::HostFileInfo log = !options.logFile.empty() ? platform::InspectHostFile(options.logFile) : platform::HostFileInfo{};
+  const bool haveOut = out.exists;
+  const bool haveLog = log.exists;
+  if (haveOut && haveLog && out.regular && platform::SameHostFile(out, log))
     throw StopError(PrintableName(options.logFile) + ": the log file is the output file");
   if (!options.logFile.empty() && !haveLog) CheckFolderOf(options.logFile);
   for (const std::string& input : options.inputs) {
-    struct stat st {};
-    if (::stat(input.c_str(), &st) != 0) StopWithErrno(input, errno);
-    if (S_ISDIR(st.st_mode)) throw StopError(PrintableName(input) + ": is a directory");
-    if (!S_ISREG(st.st_mode)) throw StopError(PrintableName(input) + ": not a regular file");
-    if (::access(input.c_str(), R_OK) != 0) StopWithErrno(input, errno);
-    if (haveOut && SameFile(st, out)) throw StopError(PrintableName(input) + ": the input file is the output file");
-    if (haveLog && SameFile(st, log)) throw StopError(PrintableName(input) + ": the input file is the log file");
-    total += static_cast<std::uint64_t>(st.st_size);
+    const platform::HostFileInfo st = platform::InspectHostFile(input);
+    if (!st.exists) StopWithErrno(input, st.error);
+    if (st.directory) throw StopError(PrintableName(input) + ": is a directory");
+    if (!st.regular) throw StopError(PrintableName(input) + ": not a regular file");
+    if (const int err = platform::CheckReadable(input); err != 0) StopWithErrno(input, err);
+    if (haveOut && platform::SameHostFile(st, out)) throw StopError(PrintableName(input) + ": the input file is the output file");
+    if (haveLog && platform::SameHostFile(st, log)) throw StopError(PrintableName(input) + ": the input file is the log file");
+    total += st.size;
   }
   return total;
 }
@@ -146,8 +123,8 @@ class CommandLineInputs : public output::RunInputs {
       return false;
     }
     current_ = inputs_[next_++];
-    struct stat st {};
-    size_ = ::stat(current_.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    const platform::HostFileInfo st = platform::InspectHostFile(current_);
+    size_ = st.exists ? st.size : 0;
     display_.StartInput(current_, size_, doneBytes_);
     recordsBefore_ = writer_.RecordCount();
     input = {"", current_};
@@ -192,7 +169,7 @@ int RunBatchConversion(const ConvertOptions& options, const platform::Date& toda
   std::unique_ptr<StderrDisplay> display;
   try {
     const std::uint64_t totalBytes = CheckInputs(options);
-    const bool progress = !options.quiet && ::isatty(streams.errFd);
+    const bool progress = !options.quiet && platform::IsTerminal(streams.errFd);
     display = std::make_unique<StderrDisplay>(streams.err, streams.errFd, progress, totalBytes, hooks.progressShown,
                                               options.quiet);
     OpenOutput(target, options.output, hooks);

@@ -2,8 +2,13 @@
 // line, runs one conversion, and makes sure that a run ended by a signal
 // leaves no temporary output file behind and no progress line on the
 // terminal.
+#ifdef _WIN32
+#include <windows.h>
+#include <io.h>
+#else
 #include <signal.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <iostream>
@@ -16,9 +21,50 @@
 #include "platform/error.h"
 #include "platform/replacing_file.h"
 #include "platform/system.h"
+#ifdef _WIN32
+#include "platform/windows/wide.h"
+#endif
 
 namespace {
 
+#ifdef _WIN32
+// Windows: Ctrl-C, Ctrl-Break and the console's closing come to a handler
+// on a thread of the system's own; the temporary file goes, the progress
+// line too, and the system's own handler ends the program.
+volatile LONG gProgressShown = 0;
+
+void ClearProgressLine() {
+  if (!gProgressShown) return;
+  const char clear[] = "\r\033[K";
+  DWORD written = 0;
+  ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), clear, sizeof clear - 1, &written, nullptr);
+}
+
+BOOL WINAPI OnConsoleEnd(DWORD) {
+  kw::platform::RemoveTemporaryFilesOnSignal();
+  ClearProgressLine();
+  return FALSE;
+}
+
+void InstallSignalHandlers() {
+  ::SetConsoleCtrlHandler(OnConsoleEnd, TRUE);
+  // The progress line's "\r" and erase sequence, as a terminal takes them.
+  HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (::GetConsoleMode(err, &mode)) ::SetConsoleMode(err, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+}
+
+// The arguments as typed, in UTF-8 (argv holds them in the ANSI code page).
+std::vector<std::string> Arguments(int, char**) {
+  std::vector<std::string> args;
+  int n = 0;
+  wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &n);
+  if (wide == nullptr) return args;
+  for (int i = 1; i < n; ++i) args.push_back(kw::platform::windows::Narrow(wide[i]));
+  ::LocalFree(wide);
+  return args;
+}
+#else
 // The signal handlers' view of the run: the only state a handler may use is
 // static, set before the signals can need it.
 volatile sig_atomic_t gProgressShown = 0;
@@ -70,6 +116,9 @@ void InstallSignalHandlers() {
     ::sigaction(sig, &crash, &gPreviousCrash[sig]);
 }
 
+std::vector<std::string> Arguments(int argc, char** argv) { return std::vector<std::string>(argv + 1, argv + argc); }
+#endif
+
 // Writes --help or --version to standard output; a failed write is a
 // message and exit status 1, as any failed write of a run.
 int PrintToStdout(std::string_view text) {
@@ -94,7 +143,7 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   ConvertOptions options;
   try {
-    options = ParseConvertArgs(std::vector<std::string>(argv + 1, argv + argc));
+    options = ParseConvertArgs(Arguments(argc, argv));
   } catch (const UsageError& e) {
     std::cerr << kConvertProgram << ": " << e.what() << '\n' << ConvertUsage();
     return 2;

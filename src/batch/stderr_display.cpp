@@ -3,7 +3,6 @@
 
 #include "batch/stderr_display.h"
 
-#include <sys/ioctl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include <ostream>
 
 #include "batch/printable.h"
+#include "platform/host_files.h"
 #include "text/template.h"
 
 namespace kw::batch {
@@ -25,12 +25,6 @@ std::string GroupedNumber(std::int64_t n) {
   std::string digits = std::to_string(n);
   for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
   return digits;
-}
-
-int TerminalWidth(int fd) {
-  struct winsize ws {};
-  if (::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col >= 20) return ws.ws_col;
-  return 80;
 }
 
 }  // namespace
@@ -134,7 +128,7 @@ void StderrDisplay::Draw() {
                 std::string(static_cast<std::size_t>(kBar - filled), '.').c_str(), static_cast<int>(fraction * 100),
                 static_cast<double>(done) / 1e6, static_cast<double>(totalBytes_) / 1e6, static_cast<long>(records_));
   std::string line = head + PrintableName(std::filesystem::path(path_).filename().string());
-  const std::size_t width = static_cast<std::size_t>(TerminalWidth(errFd_) - 1);
+  const std::size_t width = static_cast<std::size_t>(platform::TerminalColumns(errFd_) - 1);
   if (line.size() > width) line.resize(width);
   err_ << "\r" << line << "\033[K" << std::flush;
   if (!drawn_ && progressShown_) progressShown_(true);

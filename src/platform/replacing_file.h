@@ -144,7 +144,9 @@ inline void RemoveAsideCopies(const std::string&) {}
 // host path), it looks among them instead of reading that folder again.
 #ifdef _WIN32
 inline std::span<const int> TerminatingSignals() { return {}; }
-inline void RemoveTemporaryFilesOnSignal() noexcept {}
+// Windows: for the handler of Ctrl-C, Ctrl-Break and the console's closing,
+// which runs on a thread of its own.
+void RemoveTemporaryFilesOnSignal() noexcept;
 inline void RemoveStaleTemporaries(const std::string& target) noexcept {
   try {
     RemoveAsideCopies(target);

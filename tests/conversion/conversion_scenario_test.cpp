@@ -138,7 +138,10 @@ TEST_F(ConversionTest, SlashUWritesTheFormsForModernReaders) {
     EXPECT_NE(Output(f.name).find(f.form == text::OutputForm::kDbf ? "Nu\xF1" "ez" : "Nu\u00F1ez"), std::string::npos);
   }
   EXPECT_EQ(Output("OUT.CPG"), "1252\r\n");
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "OUT.cpg"));
+  // Named as the table is, in capitals (looked for by name as listed: a
+  // folder may take names whatever their case).
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_NE(entry.path().filename().string(), "OUT.cpg");
 }
 
 // A table whose own name is that of its code page file keeps its bytes: the

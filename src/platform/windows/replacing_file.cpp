@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <mutex>
 #include <random>
 #include <vector>
 
@@ -85,7 +87,34 @@ bool InUse(DWORD err) { return err == ERROR_ACCESS_DENIED || err == ERROR_SHARIN
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                                   FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
+// The temporary files of the replacements under way, for the handler of the
+// console's Ctrl-C (which Windows runs on a thread of its own).
+std::mutex gLiveMutex;
+std::vector<std::wstring> gLive;
+
+void Track(const std::string& temp) {
+  std::lock_guard lock(gLiveMutex);
+  gLive.push_back(WidePath(temp));
+}
+
+void Untrack(const std::string& temp) {
+  std::lock_guard lock(gLiveMutex);
+  const std::wstring wide = WidePath(temp);
+  gLive.erase(std::remove(gLive.begin(), gLive.end(), wide), gLive.end());
+}
+
 }  // namespace
+
+void RemoveTemporaryFilesOnSignal() noexcept {
+  std::lock_guard lock(gLiveMutex);
+  // Open for writing, the file goes once its handle is closed (at the end of
+  // the program); it never takes the target's place.
+  for (const std::wstring& temp : gLive) {
+    ::SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileW(temp.c_str());
+  }
+  gLive.clear();
+}
 
 void RemoveAsideCopies(const std::string& hostPath) {
   if (!hostPath.empty()) RemoveAsides(hostPath);
@@ -133,6 +162,7 @@ ReplacingFile::ReplacingFile(const std::string& target, TempHook tempChanged, Ta
     }
     ::CloseHandle(h);
     tempPath_ = temp;
+    Track(tempPath_);
     if (tempChanged_) tempChanged_(tempPath_);
     break;
   }
@@ -210,6 +240,7 @@ void ReplacingFile::Commit() {
     ::SetFileAttributesW(wideAside.c_str(), FILE_ATTRIBUTE_HIDDEN);
     RemoveAsides(targetPath_);
   }
+  Untrack(tempPath_);
   tempPath_.clear();
   if (tempChanged_) tempChanged_("");
 }
@@ -226,6 +257,7 @@ void ReplacingFile::Discard() noexcept {
   }
   if (tempPath_.empty()) return;
   try {
+    Untrack(tempPath_);
     const std::wstring temp = WidePath(tempPath_);
     ::SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
     ::DeleteFileW(temp.c_str());
