@@ -45,6 +45,11 @@ void ApplyOption(ConvertOptions& options, const OptionSpec& o, const std::string
       formSeen = true;
       const std::optional<text::OutputForm> form = OutputFormFromCommandLine(value);
       if (!form) throw UsageError("unknown output form '" + PrintableName(value) + "' (text, comma, dbf, xlsx or sqlite)");
+#ifdef _WIN32
+      // No libxlsxwriter and no SQLite in the Windows build.
+      if (*form == text::OutputForm::kWorkbook || *form == text::OutputForm::kDatabase)
+        throw UsageError("output form '" + PrintableName(value) + "' is not in the Windows build (text, comma or dbf)");
+#endif
       options.settings.form = *form;
       break;
     }

@@ -6,7 +6,8 @@
 # the samples in all 18 settings (form, date form, source) give the same
 # bytes (a DBF but for its header's date), and a missing input, a usage
 # error and a run into an existing output give the same messages and exit
-# statuses, the existing output left as it was by a failed run.
+# statuses, the existing output left as it was by a failed run; the forms
+# the Windows build lacks are refused.
 #   tests/windows/convert_wine.sh WINDOWS_BUILD SOURCE_DIR LINUX_BUILD
 # with WINEPREFIX set (tests/windows/run_wine makes one).
 set -u
@@ -55,6 +56,13 @@ leftover=$(ls -A | grep -E 'kwtmp' || true)
 [ -z "$leftover" ] || fail "left behind: $leftover"
 windows -f nope -o x SMITH.GED 2>win.err; win_status=$?
 [ "$win_status" = 2 ] || fail "a usage error: exit $win_status"
+# The workbook and database forms are not in the Windows build: refused as
+# a usage error, nothing written.
+for form in xlsx sqlite; do
+  windows -f "$form" -o "table.$form" SMITH.GED 2>win.err; win_status=$?
+  [ "$win_status" = 2 ] && grep -q 'not in the Windows build' win.err && [ ! -e "table.$form" ] ||
+    fail "-f $form: exit $win_status, $(head -1 win.err)"
+done
 
 [ "$failed" = 0 ] && echo "PASS convert_wine"
 exit "$failed"
