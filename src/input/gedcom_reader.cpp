@@ -278,8 +278,8 @@ class GedcomReader {
   // loop over the lines; what comes once an individual or less is called.
   template <bool kListing>
   [[gnu::always_inline]] inline bool ReadLines(LineCursor& cursor);
-  [[gnu::always_inline]] inline void StartIndividual(std::string_view xref);
-  [[gnu::always_inline]] inline void SetRelation(std::string_view tag, std::string_view value, std::int64_t lineNo);
+  [[gnu::noinline]] void StartIndividual(std::string_view xref);
+  [[gnu::noinline]] void SetRelation(std::string_view tag, std::string_view value, std::int64_t lineNo);
   [[gnu::noinline]] void WarnNotHeld(double r, std::int64_t lineNo);
   void WriteListing();
   void CloseFiles();
@@ -425,7 +425,7 @@ inline bool GedcomReader::ReadLines(LineCursor& cursor) {
   return true;
 }
 
-inline void GedcomReader::StartIndividual(std::string_view xref) {
+[[gnu::target_clones("arch=x86-64-v3", "default")]] void GedcomReader::StartIndividual(std::string_view xref) {
   current_ = EntryTable::NextSlot(current_);
   EntryRecord& slot = table_.Slot(current_);
   currentRecord_ = &slot;
@@ -438,7 +438,7 @@ inline void GedcomReader::StartIndividual(std::string_view xref) {
   }
 }
 
-inline void GedcomReader::SetRelation(std::string_view tag, std::string_view value, std::int64_t lineNo) {
+[[gnu::target_clones("arch=x86-64-v3", "default")]] void GedcomReader::SetRelation(std::string_view tag, std::string_view value, std::int64_t lineNo) {
   // Looked for backwards from the newest individual, the newest probed first
   // and again as the 21st probe.
   const double r = CrossReferenceWhole(value);

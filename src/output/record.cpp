@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/fields.h"
 #include "text/fixed_text.h"
 
@@ -49,39 +53,96 @@ std::size_t FindAbout(std::string_view date) {
 
 }  // namespace
 
+namespace {
+
+// The commas the place rules look for in `p` (a view of the split's buffer,
+// which has 16 bytes of room after it): the last two and, when there are
+// three or more, the first, or npos. Sixteen bytes are looked at a step.
+struct Commas {
+  std::size_t last = std::string_view::npos;
+  std::size_t beforeLast = std::string_view::npos;
+  std::size_t first = std::string_view::npos;
+};
+
+Commas FindCommas(std::string_view p) {
+  Commas c;
+#if defined(__SSE2__)
+  const __m128i comma = _mm_set1_epi8(',');
+  auto marks = [&](std::size_t at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p.data() + at));
+    std::uint32_t m = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, comma)));
+    // The bytes past the place (the buffer's room) are no part of it.
+    if (p.size() - at < 16) m &= (1u << (p.size() - at)) - 1;
+    return m;
+  };
+  // From the end back: the last two.
+  std::size_t at = p.empty() ? 0 : (p.size() - 1) / 16 * 16;
+  for (;;) {
+    std::uint32_t m = p.empty() ? 0 : marks(at);
+    while (m != 0) {
+      const std::size_t pos = at + 31 - static_cast<std::size_t>(__builtin_clz(m));
+      if (c.last == std::string_view::npos) {
+        c.last = pos;
+      } else {
+        c.beforeLast = pos;
+        break;
+      }
+      m &= ~(1u << (pos - at));
+    }
+    if (c.beforeLast != std::string_view::npos || at == 0) break;
+    at -= 16;
+  }
+  if (c.beforeLast == std::string_view::npos) return c;
+  // From the start on: the first, if it comes before the two.
+  for (at = 0; at < c.beforeLast; at += 16) {
+    if (const std::uint32_t m = marks(at); m != 0) {
+      const std::size_t pos = at + static_cast<std::size_t>(__builtin_ctz(m));
+      if (pos < c.beforeLast) c.first = pos;
+      break;
+    }
+  }
+#else
+  c.last = p.rfind(',');
+  if (c.last != std::string_view::npos) c.beforeLast = p.substr(0, c.last).rfind(',');
+  if (c.beforeLast != std::string_view::npos) c.first = p.substr(0, c.beforeLast).find(',');
+#endif
+  return c;
+}
+
+}  // namespace
+
 PlaceSplit SplitPlace(std::string_view place, std::string& buffer) {
   PlaceSplit parts;
   place = text::Trim(place);
-  if (buffer.size() < place.size() + 1) buffer.resize(place.size() + 1);
+  // The place, one space, and room for the comma search's last look.
+  if (buffer.size() < place.size() + 1 + 16) buffer.resize(place.size() + 1 + 16);
   text::CopyShort(buffer.data(), place.data(), place.size());
   buffer[place.size()] = ' ';
   std::string_view p(buffer.data(), place.size() + 1);
   if (p.front() == '<') p.remove_prefix(1);
   if (p.size() >= 2 && p[p.size() - 2] == '>' && p[p.size() - 1] == ' ') p.remove_suffix(2);
-  std::size_t comma = p.rfind(',');
-  if (comma == std::string_view::npos) {
+  // The last comma gives the country, the one before it the county, and a
+  // first one before them the church.
+  const Commas c = FindCommas(p);
+  if (c.last == std::string_view::npos) {
     parts.church = p;
     parts.rest = p;
     return parts;
   }
-  parts.country = text::TrimLeft(p.substr(comma + 1));
-  p = p.substr(0, comma);
-  comma = p.rfind(',');
-  if (comma == std::string_view::npos) {
-    parts.parish = text::TrimLeft(p);
-    parts.rest = p;
+  parts.country = text::TrimLeft(p.substr(c.last + 1));
+  if (c.beforeLast == std::string_view::npos) {
+    parts.rest = p.substr(0, c.last);
+    parts.parish = text::TrimLeft(parts.rest);
     return parts;
   }
-  parts.county = text::TrimLeft(p.substr(comma + 1));
-  p = p.substr(0, comma);
-  const std::size_t first = p.find(',');
-  if (first == std::string_view::npos) {
-    parts.parish = text::TrimLeft(p);
+  parts.county = text::TrimLeft(p.substr(c.beforeLast + 1, c.last - c.beforeLast - 1));
+  parts.rest = p.substr(0, c.beforeLast);
+  if (c.first == std::string_view::npos) {
+    parts.parish = text::TrimLeft(parts.rest);
   } else {
-    parts.parish = text::TrimLeft(p.substr(first + 1));
-    parts.church = text::TrimLeft(p.substr(0, first));
+    parts.parish = text::TrimLeft(parts.rest.substr(c.first + 1));
+    parts.church = text::TrimLeft(parts.rest.substr(0, c.first));
   }
-  parts.rest = p;
   return parts;
 }
 
@@ -91,10 +152,11 @@ void SplitDateInto(std::string_view date, DateSplit& parts) {
   if (abt != std::string::npos) date = date.substr(abt + 1, 8);
   parts.rest = date;
 
+  // Spaces, then the date's bytes at the right (copies of fixed sizes and
+  // short ones, no library call).
   if (date.size() < kDateColumns) {
-    const std::size_t pad = kDateColumns - date.size();
-    std::memset(parts.field, ' ', pad);
-    if (!date.empty()) std::memcpy(parts.field + pad, date.data(), date.size());
+    std::memcpy(parts.field, "           ", kDateColumns);
+    text::CopyShort(parts.field + (kDateColumns - date.size()), date.data(), date.size());
   } else {
     std::memcpy(parts.field, date.data(), kDateColumns);
   }

@@ -58,6 +58,69 @@ TEST(SplitPlace, WorkedExamples) {
   }
 }
 
+// The place rules as they read, one search after another, for the split
+// that finds its commas sixteen bytes at a time.
+PlaceSplit PlainSplitPlace(std::string_view place, std::string& buffer) {
+  PlaceSplit parts;
+  auto trimLeft = [](std::string_view v) {
+    while (!v.empty() && v.front() == ' ') v.remove_prefix(1);
+    return v;
+  };
+  while (!place.empty() && place.back() == ' ') place.remove_suffix(1);
+  place = trimLeft(place);
+  buffer.assign(place);
+  buffer += ' ';
+  std::string_view p(buffer);
+  if (p.front() == '<') p.remove_prefix(1);
+  if (p.size() >= 2 && p.substr(p.size() - 2) == "> ") p.remove_suffix(2);
+  std::size_t comma = p.rfind(',');
+  if (comma == std::string_view::npos) {
+    parts.church = parts.rest = p;
+    return parts;
+  }
+  parts.country = trimLeft(p.substr(comma + 1));
+  p = p.substr(0, comma);
+  comma = p.rfind(',');
+  if (comma == std::string_view::npos) {
+    parts.parish = trimLeft(p);
+    parts.rest = p;
+    return parts;
+  }
+  parts.county = trimLeft(p.substr(comma + 1));
+  p = p.substr(0, comma);
+  const std::size_t first = p.find(',');
+  if (first == std::string_view::npos) {
+    parts.parish = trimLeft(p);
+  } else {
+    parts.parish = trimLeft(p.substr(first + 1));
+    parts.church = trimLeft(p.substr(0, first));
+  }
+  parts.rest = p;
+  return parts;
+}
+
+// Places of every length up to past a hundred, commas anywhere (none, one,
+// runs, at either end, across the sixteen-byte steps), blanks and brackets.
+TEST(SplitPlace, SameAsTheRulesReadOneSearchAfterAnother) {
+  unsigned seed = 7;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  const char alphabet[] = "ab ,,<> ";
+  for (int round = 0; round < 20000; ++round) {
+    std::string place(next() % 120, 'x');
+    for (char& c : place) c = next() % 3 == 0 ? alphabet[next() % 8] : static_cast<char>('a' + next() % 26);
+    std::string fastBuffer = "left over";
+    std::string plainBuffer;
+    const PlaceSplit fast = SplitPlace(place, fastBuffer);
+    const PlaceSplit plain = PlainSplitPlace(place, plainBuffer);
+    SCOPED_TRACE("place '" + place + "'");
+    ASSERT_EQ(fast.church, plain.church);
+    ASSERT_EQ(fast.parish, plain.parish);
+    ASSERT_EQ(fast.county, plain.county);
+    ASSERT_EQ(fast.country, plain.country);
+    ASSERT_EQ(fast.rest, plain.rest);
+  }
+}
+
 struct DateCase {
   std::string date;
   std::string day, month, year;  // date form 0
