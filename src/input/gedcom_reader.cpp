@@ -148,7 +148,7 @@ inline bool PlainCrossReferenceOfLine(std::string_view xref, std::uint64_t& numb
 // from its start may be read (the line is followed by the read buffer's
 // slack), so a value of up to 32 characters is searched for its slashes in
 // one step.
-void SplitNameOfLine(std::string_view value, std::string_view& givenNames, std::string_view& surname) {
+[[gnu::always_inline]] inline void SplitNameOfLine(std::string_view value, std::string_view& givenNames, std::string_view& surname) {
 #if defined(__SSE2__)
   if (value.size() <= 32) {
     givenNames = {};

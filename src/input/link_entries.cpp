@@ -105,12 +105,6 @@ void SplitGedcomName(std::string_view value, std::string_view& givenNames, std::
   if (q != std::string_view::npos && q > 0) surname = rest.substr(0, q);
 }
 
-void LinkAndWriteEntries(ConversionContext& context, int currentSlot, EntrySink& sink) {
-  int slot = (currentSlot + 9) % EntryTable::kSlots + 1;
-  for (int i = 0; i < 3; ++i) {
-    if (context.entries.Slot(slot).IsDue()) LinkAndWrite(context, slot, sink);
-    slot = EntryTable::NextSlot(slot);
-  }
-}
+void LinkAndWriteDue(ConversionContext& context, int slot, EntrySink& sink) { LinkAndWrite(context, slot, sink); }
 
 }  // namespace kw::input

@@ -23,8 +23,18 @@ std::string FullName(const EntryRecord& record);
 // results are parts of `value`.
 void SplitGedcomName(std::string_view value, std::string_view& givenNames, std::string_view& surname);
 
+// Links and writes the entry of `slot`, which is due.
+void LinkAndWriteDue(ConversionContext& context, int slot, EntrySink& sink);
+
 // Writes the due entries among the slot 10 behind `currentSlot` and the two
-// after it. The entries go to sink.Write as views of the slots.
-void LinkAndWriteEntries(ConversionContext& context, int currentSlot, EntrySink& sink);
+// after it. The entries go to sink.Write as views of the slots. (Inline: it
+// is asked for every individual, and mostly finds none due.)
+inline void LinkAndWriteEntries(ConversionContext& context, int currentSlot, EntrySink& sink) {
+  int slot = currentSlot <= 10 ? currentSlot + 10 : currentSlot - 10;  // (currentSlot + 9) mod 20 + 1
+  for (int i = 0; i < 3; ++i) {
+    if (context.entries.Slot(slot).IsDue()) LinkAndWriteDue(context, slot, sink);
+    slot = EntryTable::NextSlot(slot);
+  }
+}
 
 }  // namespace kw::input

@@ -73,8 +73,19 @@ class FixedText {
   explicit FixedText(std::string_view value) : FixedText() { Assign(value); }
 
   void Blank() {
-    // Beyond the value the field holds spaces already.
-    std::memset(chars_, ' ', trimmed_);
+    // Beyond the value the field holds spaces already: only the value's
+    // room is made spaces again (a word at once, or sixteen bytes a step).
+    if constexpr (N <= 8) {
+      const std::uint64_t spaces = 0x2020202020202020ull;
+      std::memcpy(chars_, &spaces, N);
+    } else {
+#if defined(__SSE2__)
+      const __m128i spaces = _mm_set1_epi8(' ');
+      for (std::size_t i = 0; i < trimmed_; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(chars_ + i), spaces);
+#else
+      std::memset(chars_, ' ', trimmed_);
+#endif
+    }
     trimmed_ = 0;
   }
   // The value cut to N characters or padded with spaces.
