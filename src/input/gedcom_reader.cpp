@@ -425,7 +425,7 @@ inline bool GedcomReader::ReadLines(LineCursor& cursor) {
   return true;
 }
 
-[[gnu::target_clones("arch=x86-64-v3", "default")]] void GedcomReader::StartIndividual(std::string_view xref) {
+void GedcomReader::StartIndividual(std::string_view xref) {
   current_ = EntryTable::NextSlot(current_);
   EntryRecord& slot = table_.Slot(current_);
   currentRecord_ = &slot;
@@ -438,7 +438,7 @@ inline bool GedcomReader::ReadLines(LineCursor& cursor) {
   }
 }
 
-[[gnu::target_clones("arch=x86-64-v3", "default")]] void GedcomReader::SetRelation(std::string_view tag, std::string_view value, std::int64_t lineNo) {
+void GedcomReader::SetRelation(std::string_view tag, std::string_view value, std::int64_t lineNo) {
   // Looked for backwards from the newest individual, the newest probed first
   // and again as the 21st probe.
   const double r = CrossReferenceWhole(value);
