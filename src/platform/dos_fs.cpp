@@ -92,31 +92,7 @@ std::string DosFileSystem::HostCwd() const {
   return ::getcwd(buf, sizeof buf) != nullptr ? std::string(buf) : root_;
 }
 
-DosFileSystem::Parsed DosFileSystem::Parse(const std::string& name) const {
-  Parsed p;
-  std::string_view rest(name);
-  if (rest.size() >= 2 && rest[1] == ':') {
-    const char d = rest[0];
-    if (d != 'C' && d != 'c') p.badDrive = true;
-    rest.remove_prefix(2);
-  }
-  if (!rest.empty() && rest[0] == '\\') {
-    p.absolute = true;
-    rest.remove_prefix(1);
-  }
-  while (!rest.empty()) {
-    const auto bs = rest.find('\\');
-    const std::string_view part = rest.substr(0, bs);
-    if (bs == std::string_view::npos) {
-      p.components.emplace_back(part);
-      break;
-    }
-    if (!part.empty()) p.components.emplace_back(part);
-    rest.remove_prefix(bs + 1);
-    if (rest.empty()) p.components.emplace_back();  // a trailing backslash
-  }
-  return p;
-}
+bool DosFileSystem::DriveNamed(char letter) const { return letter == 'C' || letter == 'c'; }
 
 DosFileSystem::Listing DosFileSystem::ListDirectory(const std::string& hostDir, bool* readable) {
   const auto kEmpty = [] { return std::make_shared<DosListing>(std::string{}); };
@@ -209,11 +185,6 @@ std::string DosFileSystem::ResolveParsedDir(const Parsed& p, bool dropLast) {
   return dir;
 }
 
-std::string DosFileSystem::ResolveDirectory(const std::string& dosDir) {
-  const Parsed p = Parse(dosDir);
-  return ResolveParsedDir(p, false);
-}
-
 File DosFileSystem::Open(const std::string& name, File::Mode mode) {
   const Parsed p = Parse(name);
   if (p.badDrive) throw RunError(errcode::kPathNotFound, name + ": no such drive");
@@ -240,15 +211,6 @@ File DosFileSystem::Open(const std::string& name, File::Mode mode) {
   }
   if (!S_ISREG(st.st_mode)) throw RunError(errcode::kPathFileAccessError, name + ": not a file");
   return File::Open(host, mode);
-}
-
-bool DosFileSystem::Exists(const std::string& name) {
-  const Parsed p = Parse(name);
-  if (p.badDrive || p.components.empty() || p.components.back().empty()) return false;
-  const std::string dir = ResolveParsedDir(p, true);
-  if (dir.empty()) return false;
-  const std::string last = NormalizeDosComponent(p.components.back());
-  return !ResolveComponent(dir, last).empty();
 }
 
 std::string DosFileSystem::FindFileBySpelling(const std::string& name) {
@@ -301,17 +263,6 @@ std::string DosFileSystem::FindFileBySpelling(const std::string& name) {
 int DosFileSystem::DriveCheck(char letter) const {
   const int drive = static_cast<unsigned char>(letter) & 31;
   return (drive == 0 || drive == 3) ? doserr::kOk : doserr::kPathNotFound;
-}
-
-int DosFileSystem::DirectoryCheck(const std::string& name) {
-  const Parsed p = Parse(name);
-  if (p.badDrive) return doserr::kPathNotFound;
-  if (p.components.empty() || p.components.back().empty())
-    return ResolveParsedDir(p, false).empty() ? doserr::kPathNotFound : doserr::kOk;
-  DosTransferArea area{};
-  DosDirectorySearch search(*this);
-  const int r = search.FindFirst(name, dosattr::kDirectory, area);
-  return r == doserr::kNoMoreFiles ? doserr::kFileNotFound : r;
 }
 
 int DosDirectorySearch::FindFirst(const std::string& spec, int attributeMask, DosTransferArea& area) {

@@ -180,6 +180,9 @@ class DosFileSystem : public FileSystem {
     std::vector<std::string> components;  // as typed, not yet normalised
   };
   Parsed Parse(const std::string& name) const;
+  // Whether the host has a drive of this letter (C: alone, but for Windows'
+  // real drives).
+  bool DriveNamed(char letter) const;
   // Resolves one component inside hostDir; empty when absent.
   std::string ResolveComponent(const std::string& hostDir, const std::string& normalized);
   // Resolves the directory part of a parsed name (all components but the

@@ -135,31 +135,10 @@ std::string DosFileSystem::HostCwd() const {
   return Narrow(std::wstring_view(buffer, n));
 }
 
-DosFileSystem::Parsed DosFileSystem::Parse(const std::string& name) const {
-  Parsed p;
-  std::string_view rest(name);
-  if (rest.size() >= 2 && rest[1] == ':') {
-    const char d = text::ToUpperAscii(rest[0]);
-    if (root_ != "/" ? d != 'C' : (d < 'A' || d > 'Z' || !DriveExists(d - 'A' + 1))) p.badDrive = true;
-    p.drive = d;
-    rest.remove_prefix(2);
-  }
-  if (!rest.empty() && rest[0] == '\\') {
-    p.absolute = true;
-    rest.remove_prefix(1);
-  }
-  while (!rest.empty()) {
-    const auto bs = rest.find('\\');
-    const std::string_view part = rest.substr(0, bs);
-    if (bs == std::string_view::npos) {
-      p.components.emplace_back(part);
-      break;
-    }
-    if (!part.empty()) p.components.emplace_back(part);
-    rest.remove_prefix(bs + 1);
-    if (rest.empty()) p.components.emplace_back();  // a trailing backslash
-  }
-  return p;
+bool DosFileSystem::DriveNamed(char letter) const {
+  const char d = text::ToUpperAscii(letter);
+  if (root_ != "/") return d == 'C';
+  return d >= 'A' && d <= 'Z' && DriveExists(d - 'A' + 1);
 }
 
 DosFileSystem::Listing DosFileSystem::ListDirectory(const std::string& hostDir, bool* readable) {
@@ -257,8 +236,6 @@ std::string DosFileSystem::ResolveParsedDir(const Parsed& p, bool dropLast) {
   return dir;
 }
 
-std::string DosFileSystem::ResolveDirectory(const std::string& dosDir) { return ResolveParsedDir(Parse(dosDir), false); }
-
 File DosFileSystem::Open(const std::string& name, File::Mode mode) {
   const Parsed p = Parse(name);
   if (p.badDrive) throw RunError(errcode::kPathNotFound, name + ": no such drive");
@@ -285,14 +262,6 @@ File DosFileSystem::Open(const std::string& name, File::Mode mode) {
   return File::Open(host, mode);
 }
 
-bool DosFileSystem::Exists(const std::string& name) {
-  const Parsed p = Parse(name);
-  if (p.badDrive || p.components.empty() || p.components.back().empty()) return false;
-  const std::string dir = ResolveParsedDir(p, true);
-  if (dir.empty()) return false;
-  return !ResolveComponent(dir, NormalizeDosComponent(p.components.back())).empty();
-}
-
 std::string DosFileSystem::FindFileBySpelling(const std::string& name) {
   // Windows looks a name up whatever its case: no spellings to try, no listing.
   try {
@@ -313,17 +282,6 @@ int DosFileSystem::DriveCheck(char letter) const {
   const wchar_t root[4] = {static_cast<wchar_t>(L'A' + drive - 1), L':', L'\\', L'\0'};
   ULARGE_INTEGER free{};
   return ::GetDiskFreeSpaceExW(root, &free, nullptr, nullptr) ? doserr::kOk : doserr::kPathNotFound;
-}
-
-int DosFileSystem::DirectoryCheck(const std::string& name) {
-  const Parsed p = Parse(name);
-  if (p.badDrive) return doserr::kPathNotFound;
-  if (p.components.empty() || p.components.back().empty())
-    return ResolveParsedDir(p, false).empty() ? doserr::kPathNotFound : doserr::kOk;
-  DosTransferArea area{};
-  DosDirectorySearch search(*this);
-  const int r = search.FindFirst(name, dosattr::kDirectory, area);
-  return r == doserr::kNoMoreFiles ? doserr::kFileNotFound : r;
 }
 
 int DosDirectorySearch::FindFirst(const std::string& spec, int attributeMask, DosTransferArea& area) {
