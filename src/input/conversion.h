@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "text/conversion_settings.h"
 #include "platform/file.h"
@@ -46,6 +47,14 @@ class ConversionDisplay {
   // U+FFFD, and the characters the output's code page lacks, written as "?".
   // Told only when either is not 0.
   virtual void WarnUndecoded(std::uint64_t undecodedBytes, std::uint64_t unmappedCharacters) = 0;
+  // A GEDCOM file whose "1 CHAR" line (line `lineNumber`) names a character
+  // set not known here, in a run that decodes the inputs (the forms for
+  // modern readers): its values are decoded as ANSEL. Told once per file.
+  // The screen shows nothing of it.
+  virtual void WarnUnknownCharset(std::string_view name, std::int64_t lineNumber) {
+    (void)name;
+    (void)lineNumber;
+  }
 };
 
 // A display that shows nothing (tests, quiet runs).

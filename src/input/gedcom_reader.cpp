@@ -485,11 +485,11 @@ void GedcomReader::WriteListing() {
 
 }  // namespace
 
-text::Charset GedcomHeadCharset(const LineInput& input) {
+text::GedcomHeadSet GedcomHeadCharset(const LineInput& input) {
   // After the first line the window holds the file from its first byte.
   constexpr std::int64_t kHead = 16 * 1024;
   const std::int64_t held = std::min(input.readBuffer.Fetched(), kHead);
-  return text::CharsetOfGedcomHead(std::string_view(input.readBuffer.Data(), static_cast<std::size_t>(held)));
+  return text::GedcomSetOfHead(std::string_view(input.readBuffer.Data(), static_cast<std::size_t>(held)));
 }
 
 // The reader's loop (all of it is built into this function) is compiled

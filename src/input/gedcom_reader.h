@@ -34,7 +34,7 @@ std::string_view EventCode(std::string_view tag);
 // `input` holds it once the first line has been read: its first 16 KiB (or
 // the whole window, when a test makes it smaller), in which the head, a few
 // hundred bytes, lies. The file is not read again.
-text::Charset GedcomHeadCharset(const LineInput& input);
+text::GedcomHeadSet GedcomHeadCharset(const LineInput& input);
 
 // Reads the rest of a GEDCOM file whose first line ("0 HEAD") has been read.
 void ReadGedcomFile(ConversionContext& context, LineInput& input, EntrySink& sink);

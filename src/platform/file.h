@@ -36,6 +36,9 @@ class File {
   File() noexcept;
   // Opens a host path. Throws RunError (53, 76, 70, 75, ...) on failure.
   static File Open(const std::string& hostPath, Mode mode);
+  // A file of the program's own for writing and reading back, with no name
+  // (host::OpenTemporary); gone when it is closed.
+  static File Temporary() { return File(host::OpenTemporary(), "temporary file", Mode::kUpdate); }
   // Takes over an open descriptor or handle (closed with the file); `path` names the
   // file in messages.
   static File Adopt(host::Handle fd, std::string path, Mode mode) { return File(fd, std::move(path), mode); }

@@ -27,6 +27,10 @@ enum class OpenFor {
 // Opens a path. A directory is refused (RunError 75); every other failure
 // throws RunError with the system's reason.
 Handle Open(const std::string& path, OpenFor mode);
+// A file of the program's own for reads and writes, with no name (where
+// the system allows; elsewhere one removed at once, or at its close), in the
+// folder of temporary files. Throws RunError.
+Handle OpenTemporary();
 // Closes; returns 0 or the error of the close.
 int Close(Handle h) noexcept;
 // Reads up to n bytes; `got` is 0 at the end of the file.

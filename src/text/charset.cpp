@@ -39,6 +39,26 @@ constexpr std::array<char16_t, 32> kWindows1252Low = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
 };
 
+// Mac Roman's upper half, 0x80-0xFF.
+constexpr std::array<char16_t, 128> kMacRomanHigh = {
+    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1,
+    0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5, 0x00E7, 0x00E9, 0x00E8,
+    0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3,
+    0x00F2, 0x00F4, 0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC,
+    0x2020, 0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022, 0x00B6, 0x00DF,
+    0x00AE, 0x00A9, 0x2122, 0x00B4, 0x00A8, 0x2260, 0x00C6, 0x00D8,
+    0x221E, 0x00B1, 0x2264, 0x2265, 0x00A5, 0x00B5, 0x2202, 0x2211,
+    0x220F, 0x03C0, 0x222B, 0x00AA, 0x00BA, 0x03A9, 0x00E6, 0x00F8,
+    0x00BF, 0x00A1, 0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB,
+    0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5, 0x0152, 0x0153,
+    0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x25CA,
+    0x00FF, 0x0178, 0x2044, 0x20AC, 0x2039, 0x203A, 0xFB01, 0xFB02,
+    0x2021, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1,
+    0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4,
+    0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9, 0x0131, 0x02C6, 0x02DC,
+    0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
+};
+
 // ANSEL's spacing characters, 0xA0-0xDF (0 where none).
 constexpr char16_t kAnselSpacing[64] = {
     0,      0x0141, 0x00D8, 0x0110, 0x00DE, 0x00C6, 0x0152, 0x02B9,  // A0
@@ -236,34 +256,82 @@ void AppendCodePoint(char32_t c, std::string& out) {
   }
 }
 
-Charset GedcomCharset(std::string_view value) {
+Charset GedcomCharset(std::string_view value, bool* known) {
+  struct Name {
+    std::string_view name;
+    Charset set;
+  };
+  static constexpr Name kNames[] = {
+      {"ANSEL", Charset::kAnsel},        {"ANSI", Charset::kWindows1252},  {"WINDOWS1252", Charset::kWindows1252},
+      {"CP1252", Charset::kWindows1252}, {"IBMPC", Charset::kCp437},       {"ASCII", Charset::kAscii},
+      {"UTF8", Charset::kUtf8},          {"UNICODE", Charset::kUtf8},      {"ISO88591", Charset::kLatin1},
+      {"LATIN1", Charset::kLatin1},      {"MACINTOSH", Charset::kMacRoman}, {"MACROMAN", Charset::kMacRoman},
+  };
   const std::string v = Upper(value);
-  if (v == "ANSI") return Charset::kWindows1252;
-  if (v == "IBMPC") return Charset::kCp437;
-  if (v == "ASCII") return Charset::kAscii;
-  if (v == "UTF8") return Charset::kUtf8;
+  for (const Name& n : kNames) {
+    if (v == n.name) {
+      if (known != nullptr) *known = true;
+      return n.set;
+    }
+  }
+  if (known != nullptr) *known = false;
   return Charset::kAnsel;
 }
 
-Charset CharsetOfGedcomHead(std::string_view head) {
-  if (head.substr(0, 3) == "\xEF\xBB\xBF") return Charset::kUtf8;
+GedcomHeadSet GedcomSetOfHead(std::string_view head) {
+  if (head.substr(0, 3) == "\xEF\xBB\xBF") return GedcomHeadSet{Charset::kUtf8, true, {}, 0};
   std::size_t at = 0;
   bool first = true;
+  std::int64_t lineNumber = 0;
   while (at < head.size()) {
     std::size_t end = head.find_first_of("\r\n", at);
     if (end == std::string_view::npos) end = head.size();
     std::string_view line = head.substr(at, end - at);
     at = end + 1;
+    if (line.empty()) continue;  // a CR LF pair, or a blank line: not counted
+    ++lineNumber;
     const std::size_t start = line.find_first_not_of(" \t");
     if (start == std::string_view::npos) continue;
     line.remove_prefix(start);
     if (!first && line.substr(0, 2) == "0 ") break;  // the head has ended
     first = false;
     if (line.size() > 6 && line.substr(0, 2) == "1 " && Upper(line.substr(2, 4)) == "CHAR" &&
-        (line[6] == ' ' || line[6] == '\t'))
-      return GedcomCharset(line.substr(7));
+        (line[6] == ' ' || line[6] == '\t')) {
+      bool known = true;
+      const std::string_view value = line.substr(7);
+      const Charset set = GedcomCharset(value, &known);
+      if (known) return GedcomHeadSet{set, true, {}, 0};
+      const std::size_t end = value.find_last_not_of(" \t");
+      const std::size_t begin = value.find_first_not_of(" \t");
+      return GedcomHeadSet{set, false,
+                           begin == std::string_view::npos ? value.substr(0, 0) : value.substr(begin, end + 1 - begin),
+                           lineNumber};
+    }
   }
-  return Charset::kAnsel;
+  return GedcomHeadSet{Charset::kAnsel, true, {}, 0};
+}
+
+void AppendUtf16AsUtf8(std::string_view units, bool bigEndian, char16_t& pending, std::string& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(units.data());
+  for (std::size_t i = 0; i + 1 < units.size(); i += 2) {
+    const auto u = static_cast<char16_t>(bigEndian ? (p[i] << 8) | p[i + 1] : p[i] | (p[i + 1] << 8));
+    if (pending != 0) {
+      const char16_t high = pending;
+      pending = 0;
+      if (u >= 0xDC00 && u <= 0xDFFF) {
+        AppendCodePoint(0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (u - 0xDC00), out);
+        continue;
+      }
+      AppendCodePoint(kReplacement, out);
+    }
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      pending = u;
+    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+      AppendCodePoint(kReplacement, out);
+    } else {
+      AppendCodePoint(u, out);
+    }
+  }
 }
 
 std::size_t AppendUtf8(std::string_view bytes, Charset set, std::string& out) {
@@ -289,6 +357,8 @@ std::size_t AppendUtf8(std::string_view bytes, Charset set, std::string& out) {
     case Charset::kWindows1252:
     case Charset::kCp437:
     case Charset::kAscii:
+    case Charset::kLatin1:
+    case Charset::kMacRoman:
       for (std::size_t i = 0; i < bytes.size();) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b < 0x80) {
@@ -305,6 +375,10 @@ std::size_t AppendUtf8(std::string_view bytes, Charset set, std::string& out) {
             c = kReplacement;
           } else if (set == Charset::kCp437) {
             c = kCp437High[b - 0x80];
+          } else if (set == Charset::kMacRoman) {
+            c = kMacRomanHigh[b - 0x80];
+          } else if (set == Charset::kLatin1) {
+            c = b;
           } else if (b < 0xA0) {
             c = kWindows1252Low[b - 0x80];
           }

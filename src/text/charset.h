@@ -13,17 +13,34 @@
 
 namespace kw::text {
 
-enum class Charset : std::uint8_t { kAnsel, kWindows1252, kCp437, kAscii, kUtf8 };
+enum class Charset : std::uint8_t { kAnsel, kWindows1252, kCp437, kAscii, kUtf8, kLatin1, kMacRoman };
 
-// The set a GEDCOM "1 CHAR" value names: ANSEL, ANSI (Windows-1252), IBMPC or
-// IBM PC (code page 437), ASCII, UTF-8 (or UTF8). Case and surrounding spaces
-// do not matter; anything else is taken as ANSEL.
-Charset GedcomCharset(std::string_view value);
+// The set a GEDCOM "1 CHAR" value names: ANSEL, ANSI or WINDOWS-1252
+// (Windows-1252), IBMPC or IBM PC (code page 437), ASCII, UTF-8 (or UTF8),
+// ISO-8859-1 or LATIN1 (Latin-1), MACINTOSH or MACROMAN (Mac Roman), and
+// UNICODE, a file in UTF-16 with its byte-order mark, which the readers are
+// given as UTF-8 (input/convert_input.h). Case, spaces and hyphens do not
+// matter. Anything else is no set known here: `known` is false, and ANSEL
+// stands in.
+Charset GedcomCharset(std::string_view value, bool* known = nullptr);
 
-// The value of the "1 CHAR" line in the head of a GEDCOM file (`head` holds
-// its first bytes), or ANSEL when the head has none. A UTF-8 byte-order mark
-// before "0 HEAD" makes it UTF-8 whatever the line says.
-Charset CharsetOfGedcomHead(std::string_view head);
+// The set of the head of a GEDCOM file (`head` holds its first bytes), by
+// its "1 CHAR" line, or ANSEL when the head has none. A UTF-8 byte-order
+// mark before "0 HEAD" makes it UTF-8 whatever the line says.
+struct GedcomHeadSet {
+  Charset charset = Charset::kAnsel;
+  bool known = true;             // false: the CHAR line names no set known here (ANSEL stands in)
+  std::string_view unknownName;  // then its value
+  std::int64_t unknownLine = 0;  // and its line (from 1, blank lines not counted)
+};
+GedcomHeadSet GedcomSetOfHead(std::string_view head);
+inline Charset CharsetOfGedcomHead(std::string_view head) { return GedcomSetOfHead(head).charset; }
+
+// Appends the text of UTF-16 `units` (two bytes each, little-endian unless
+// `bigEndian`) to `out` as UTF-8; a unit that is half of a pair without its
+// other half becomes U+FFFD. `pending` carries a first half from the end of
+// one piece to the next (0: none); a last odd byte is the caller's to keep.
+void AppendUtf16AsUtf8(std::string_view units, bool bigEndian, char16_t& pending, std::string& out);
 
 // Appends `bytes`, decoded as `set`, to `out` as UTF-8. ANSEL's combining
 // marks, which come before their base letter, are put after it, and a letter

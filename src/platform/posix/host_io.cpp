@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/error.h"
 
@@ -35,6 +36,19 @@ Handle Open(const std::string& path, OpenFor mode) {
     const int fl = ::fcntl(fd, F_GETFL);
     if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   }
+  return fd;
+}
+
+Handle OpenTemporary() {
+  const char* dir = std::getenv("TMPDIR");
+  const std::string folder = dir != nullptr && dir[0] == '/' ? dir : "/tmp";
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  // No unnamed files there: a named one, gone from the folder at once.
+  std::string name = folder + "/kinweft.XXXXXX";
+  fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno, folder);
+  ::unlink(name.c_str());
   return fd;
 }
 

@@ -46,6 +46,21 @@ Handle Open(const std::string& path, OpenFor mode) {
   return reinterpret_cast<Handle>(h);
 }
 
+Handle OpenTemporary() {
+  std::wstring folder(MAX_PATH + 1, L'\0');
+  const DWORD n = ::GetTempPathW(static_cast<DWORD>(folder.size()), folder.data());
+  if (n == 0 || n > folder.size()) ThrowSystemError(static_cast<int>(::GetLastError()), "temporary folder");
+  folder.resize(n);
+  std::wstring name(MAX_PATH + 1, L'\0');
+  if (::GetTempFileNameW(folder.c_str(), L"kw", 0, name.data()) == 0)
+    ThrowSystemError(static_cast<int>(::GetLastError()), "temporary folder");
+  name.resize(name.find(L'\0'));
+  HANDLE h = ::CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) ThrowSystemError(static_cast<int>(::GetLastError()), "temporary file");
+  return reinterpret_cast<Handle>(h);
+}
+
 int Close(Handle h) noexcept { return ::CloseHandle(H(h)) ? 0 : static_cast<int>(::GetLastError()); }
 
 int Read(Handle h, void* buffer, std::size_t n, std::size_t& got) noexcept {
