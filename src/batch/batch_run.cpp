@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #include "batch/batch_run.h"
 
 #include <memory>
@@ -49,7 +52,7 @@ void CheckFolderOf(const std::string& path) {
   if (platform::FolderMissing(path)) throw StopError(PrintableName(path) + ": folder not found");
 }
 
-void OpenOutput(OutputTarget& target, const std::string& output, const BatchHooks& hooks) {
+void OpenOutput(OutputTarget& target, const std::string& output) {
   if (output == "-") {
     target.shownName = "standard output";
     target.direct = platform::OpenStandardOutput();
@@ -64,8 +67,38 @@ void OpenOutput(OutputTarget& target, const std::string& output, const BatchHook
     }
   }
   CheckFolderOf(output);
-  target.replacing.emplace(output, hooks.tempFile);
+  target.replacing.emplace(output);
 }
+
+// The files of a run as the engine opens them: the inputs as they are, and
+// the log (-l), which each GEDCOM file starts afresh, through a replacing
+// file that Commit puts in place once the run has ended well, so that a
+// failed run leaves an existing log as it was. A log that is a device or a
+// pipe is written directly.
+class RunFiles : public platform::FileSystem {
+ public:
+  explicit RunFiles(std::string log) : log_(std::move(log)) {}
+
+  platform::File Open(const std::string& name, platform::File::Mode mode) override {
+    if (log_.empty() || name != log_ || mode != platform::File::Mode::kCreate) return host_.Open(name, mode);
+    if (const platform::HostFileInfo st = platform::InspectHostFile(log_); st.exists && !st.regular && !st.directory)
+      return host_.Open(name, mode);
+    replacing_.reset();
+    replacing_.emplace(log_);
+    return replacing_->TakeFile();
+  }
+  bool Exists(const std::string& name) override { return host_.Exists(name); }
+
+  // The log of the last GEDCOM file read in its place (nothing when none was read).
+  void Commit() {
+    if (replacing_) replacing_->Commit();
+  }
+
+ private:
+  platform::HostFileSystem host_;
+  std::string log_;
+  std::optional<platform::ReplacingFile> replacing_;
+};
 
 // ---------------------------------------------------------------------------
 // Checks before the run
@@ -78,7 +111,10 @@ std::uint64_t CheckInputs(const ConvertOptions& options) {
   const platform::HostFileInfo log = !options.logFile.empty() ? platform::InspectHostFile(options.logFile) : platform::HostFileInfo{};
   const bool haveOut = out.exists;
   const bool haveLog = log.exists;
-  if (haveOut && haveLog && out.regular && platform::SameHostFile(out, log))
+  // The same file, whether it is there yet or not.
+  if (!options.logFile.empty() && options.output != "-" &&
+      ((haveOut && haveLog && out.regular && platform::SameHostFile(out, log)) ||
+       platform::ReplacementTargetOf(options.output) == platform::ReplacementTargetOf(options.logFile)))
     throw StopError(PrintableName(options.logFile) + ": the log file is the output file");
   if (!options.logFile.empty() && !haveLog) CheckFolderOf(options.logFile);
   for (const std::string& input : options.inputs) {
@@ -147,17 +183,53 @@ class CommandLineInputs : public output::RunInputs {
   std::int32_t recordsBefore_ = 0;
 };
 
-// The code page file beside a table in Windows-1252: OUT.DBF gets OUT.CPG,
-// out.dbf out.cpg.
-void WriteCodePageFile(const std::string& table, std::string_view text) {
+// The name of the code page file beside a table: OUT.DBF has OUT.CPG,
+// out.dbf out.cpg (`upper`: the one in capitals).
+std::string CodePageFileName(const std::string& table, bool upper) {
   const std::size_t slash = table.rfind('/');
   const std::size_t dot = table.rfind('.');
   const bool hasExtension = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
   const std::string stem = hasExtension ? table.substr(0, dot) : table;
-  const bool upper = hasExtension && dot + 1 < table.size() && table[dot + 1] >= 'A' && table[dot + 1] <= 'Z';
-  platform::ReplacingFile cpg(stem + (upper ? ".CPG" : ".cpg"));
+  return stem + (upper ? ".CPG" : ".cpg");
+}
+
+bool ExtensionInCapitals(const std::string& table) {
+  const std::size_t slash = table.rfind('/');
+  const std::size_t dot = table.rfind('.');
+  return dot != std::string::npos && (slash == std::string::npos || dot > slash + 1) && dot + 1 < table.size() &&
+         table[dot + 1] >= 'A' && table[dot + 1] <= 'Z';
+}
+
+// The code page file beside a table in Windows-1252.
+void WriteCodePageFile(const std::string& table, std::string_view text) {
+  platform::ReplacingFile cpg(CodePageFileName(table, ExtensionInCapitals(table)));
   cpg.Write(text.data(), text.size());
   cpg.Commit();
+}
+
+// A table in code page 437 (the default form) has no code page file: one
+// left beside it by an earlier run in Windows-1252 would make readers take
+// its bytes for that code page, so it goes. A file that names code page
+// 437 is left.
+void RemoveStaleCodePageFile(const std::string& table) {
+  for (const bool upper : {false, true}) {
+    const std::string name = CodePageFileName(table, upper);
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 64) continue;
+    std::string text;
+    try {
+      platform::File f = platform::File::Open(name, platform::File::Mode::kRead);
+      text.resize(64);
+      text.resize(f.Read(text.data(), text.size()));
+    } catch (const RunError&) {
+      continue;
+    }
+    std::string code;
+    for (const char c : text)
+      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') code += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (code == "437" || code == "CP437" || code == "IBM437" || code == "OEM437") continue;
+    if (::unlink(name.c_str()) != 0) StopWithErrno(name, errno);
+  }
 }
 
 }  // namespace
@@ -172,9 +244,9 @@ int RunBatchConversion(const ConvertOptions& options, const platform::Date& toda
     const bool progress = !options.quiet && platform::IsTerminal(streams.errFd);
     display = std::make_unique<StderrDisplay>(streams.err, streams.errFd, progress, totalBytes, hooks.progressShown,
                                               options.quiet);
-    OpenOutput(target, options.output, hooks);
+    OpenOutput(target, options.output);
 
-    platform::HostFileSystem files;
+    RunFiles files(options.settings.writeGedList ? options.logFile : std::string());
     auto entries = std::make_unique<input::EntryTable>();
     const std::unique_ptr<output::OutputWriter> writer =
         output::MakeOutputWriter(target.file(), options.settings, *display, today);
@@ -183,8 +255,13 @@ int RunBatchConversion(const ConvertOptions& options, const platform::Date& toda
     CommandLineInputs inputs(options.inputs, *display, *writer, currentInput);
     output::RunConversion(context, inputs, *writer);
     if (target.replacing) target.replacing->Commit();
-    if (const std::string_view codePage = writer->CodePageFile(); !codePage.empty())
-      WriteCodePageFile(target.replacing ? target.replacing->TargetPath() : options.output, codePage);
+    files.Commit();
+    const std::string table = target.replacing ? target.replacing->TargetPath() : options.output;
+    if (const std::string_view codePage = writer->CodePageFile(); !codePage.empty()) {
+      WriteCodePageFile(table, codePage);
+    } else if (options.settings.form == text::OutputForm::kDbf && target.replacing) {
+      RemoveStaleCodePageFile(table);
+    }
     display->Clear();
     if (!options.quiet) {
       streams.err << writer->RecordCount() << " records written to " << target.shownName << '\n';

@@ -14,12 +14,10 @@
 
 namespace kw::batch {
 
-// What the run tells the caller so that a signal handler can remove the
-// temporary output file and clear the progress line.
+// What the run tells the caller so that a signal handler can clear the
+// progress line. (The temporary files are the replacing file's own to
+// remove: platform/replacing_file.h.)
 struct BatchHooks {
-  // The temporary output file's path once it exists, an empty path once it
-  // is gone (renamed into place or removed); told with the signals held.
-  std::function<void(const std::string& tempPath)> tempFile;
   std::function<void(bool shown)> progressShown;  // a progress line is on the terminal
 };
 

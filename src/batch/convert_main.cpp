@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 // kinweft-convert: the batch converter's program entry. Reads the command
 // line, runs one conversion, and makes sure that a run ended by a signal
 // leaves no temporary output file behind and no progress line on the

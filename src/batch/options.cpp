@@ -61,6 +61,9 @@ void ApplyOption(ConvertOptions& options, const OptionSpec& o, const std::string
     case 's': options.settings.sourceOption = text::SourceOption::kIncluded; break;
     case 'l':
       if (value.empty()) throw UsageError("empty log file name");
+      // The log is a file of its own: standard output may be the output,
+      // and standard error carries the warnings and the progress.
+      if (value == "-") throw UsageError("the log is written to a file, not to '-' (give it a name)");
       options.logFile = value;
       options.settings.writeGedList = true;
       break;

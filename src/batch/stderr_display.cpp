@@ -45,6 +45,7 @@ void StderrDisplay::StartInput(const std::string& path, std::uint64_t size, std:
   doneBytes_ = doneBytes;
   bytesRead_ = 0;
   gedcom_ = false;
+  rejected_ = false;
   std::fill(std::begin(warnings_), std::end(warnings_), 0);
   Tick();
 }
@@ -53,7 +54,7 @@ void StderrDisplay::EndInput(std::int64_t entries) {
   std::int64_t hidden = 0;
   for (const std::int64_t n : warnings_) hidden += std::max<std::int64_t>(0, n - kShownPerKind);
   if (hidden > 0 && !quiet_) Message(shownName_ + ": ... and " + GroupedNumber(hidden) + " more");
-  if (!gedcom_ && entries == 0) Warn(kNoEntries, shownName_ + ": no entries found");
+  if (!rejected_ && entries == 0) Warn(kNoEntries, shownName_ + ": no entries found");
 }
 
 void StderrDisplay::Warn(int kind, const std::string& text) {
@@ -82,7 +83,13 @@ void StderrDisplay::WarnSingleReference(double tagNo, std::int64_t lineNumber) {
               " is only referenced once in the GEDCOM file; results may be inaccurate");
 }
 
+void StderrDisplay::WarnUnknownCharset(std::string_view name, std::int64_t lineNumber) {
+  Warn(kUnknownCharset, shownName_ + ":" + std::to_string(lineNumber) + ": character set '" +
+                            PrintableName(std::string(name)) + "' not known; read as ANSEL");
+}
+
 void StderrDisplay::RejectSource(std::int64_t lineNumber) {
+  rejected_ = true;
   Warn(kRejectedSource, shownName_ + ":" + std::to_string(lineNumber) +
               ": source of this GEDCOM file appears not to be the IGI; rest of file skipped");
 }

@@ -24,7 +24,7 @@ class StderrDisplay : public input::ConversionDisplay {
   StderrDisplay(std::ostream& err, int errFd, bool progress, std::uint64_t totalBytes,
                 std::function<void(bool shown)> progressShown = {}, bool quiet = false);
 
-  enum WarningKind : int { kSingleReference, kRejectedSource, kUndecoded, kNoEntries, kKinds };
+  enum WarningKind : int { kSingleReference, kRejectedSource, kUndecoded, kNoEntries, kUnknownCharset, kKinds };
   // Warnings of one kind shown per input file; the rest are counted.
   static constexpr int kShownPerKind = 20;
 
@@ -32,8 +32,8 @@ class StderrDisplay : public input::ConversionDisplay {
   // size of the files before it.
   void StartInput(const std::string& path, std::uint64_t size, std::uint64_t doneBytes);
   // The current input is done, with `entries` entries written from it: the
-  // count of warnings not shown, and "no entries found" for an input that is
-  // neither GEDCOM nor a text report with an entry.
+  // count of warnings not shown, and "no entries found" for an input with
+  // none (a GEDCOM file whose source was refused has said why already).
   void EndInput(std::int64_t entries);
   // Whether the current input was taken as GEDCOM.
   bool InputIsGedcom() const { return gedcom_; }
@@ -46,6 +46,7 @@ class StderrDisplay : public input::ConversionDisplay {
   void WarnSingleReference(double tagNo, std::int64_t lineNumber) override;
   void RejectSource(std::int64_t lineNumber) override;
   void WarnUndecoded(std::uint64_t undecodedBytes, std::uint64_t unmappedCharacters) override;
+  void WarnUnknownCharset(std::string_view name, std::int64_t lineNumber) override;
 
   // One line on stderr, with the progress bar out of its way.
   void Message(const std::string& line);
@@ -68,6 +69,7 @@ class StderrDisplay : public input::ConversionDisplay {
   std::int32_t records_ = 0;
   bool drawn_ = false;
   bool quiet_ = false;
+  bool rejected_ = false;  // the current input's source was refused
   bool gedcom_ = false;
   std::int64_t warnings_[kKinds] = {};  // of the current input, by kind
   std::chrono::steady_clock::time_point lastDraw_{};

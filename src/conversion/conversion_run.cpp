@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #include "conversion/conversion_run.h"
 
 #include "conversion/output_dialog.h"

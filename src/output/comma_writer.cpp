@@ -69,18 +69,23 @@ class CommaWriter final : public OutputWriter {
   }
 
  private:
+  // The modes for modern readers, whose readers take a value's blanks as
+  // part of it ("Wales " is not "Wales").
+  static constexpr bool kModern = E != Encoding::kAsRead || Q != Quoting::kAsTheyAre;
+
   // The value of `field` as the comma forms write it: the date values lose
   // their leading spaces (the year of date form 0 keeps its four
-  // characters).
+  // characters), and in the modes for modern readers every value loses its
+  // trailing ones.
   template <typename Field, typename R>
   static std::string_view ValueOf(Field, const R& r) {
-    const std::string_view v = r.template Get<Field::value>();
+    std::string_view v = r.template Get<Field::value>();
     if constexpr (Field::value == OutputField::kDay || Field::value == OutputField::kMonth ||
                   Field::value == OutputField::kDate) {
-      return text::TrimLeft(v);
-    } else {
-      return v;
+      v = text::TrimLeft(v);
     }
+    if constexpr (kModern) v = text::TrimRight(v);
+    return v;
   }
 
   [[gnu::always_inline]] static char* PutValue(char* at, std::string_view value) {

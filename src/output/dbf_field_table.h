@@ -1,3 +1,6 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
 #pragma once
 // The DBF fields chosen for one conversion run: 20 rows, of which rows 1 to
 // `count` are in use. The DBF writer refills it at the start of every DBF run

@@ -203,6 +203,12 @@ std::string ProcFdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 }  // namespace
 
+std::string ReplacementTargetOf(const std::string& target) {
+  std::error_code ec;
+  const fs::path plain = fs::weakly_canonical(fs::absolute(ResolveTarget(target), ec), ec);
+  return ec ? ResolveTarget(target) : plain.string();
+}
+
 std::span<const int> TerminatingSignals() {
   static const std::vector<int> signals = [] {
     std::vector<int> list = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,

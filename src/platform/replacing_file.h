@@ -48,6 +48,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file.h"
@@ -75,6 +76,9 @@ class ReplacingFile {
 
   // The temporary file, open for writing.
   File& file() { return file_; }
+  // Hands the temporary file over to a caller that writes it and closes it
+  // before Commit (file(), Write and CopyOriginal are of no use after it).
+  File TakeFile() { return std::move(file_); }
   // The file that is replaced (a symbolic link resolved).
   const std::string& TargetPath() const { return targetPath_; }
   // The temporary file's path while it has one (a named temporary file);
@@ -126,6 +130,12 @@ void RemoveAsideCopies(const std::string& hostPath);
 #else
 inline void RemoveAsideCopies(const std::string&) {}
 #endif
+
+// The file a replacement of `target` would write: its symbolic links
+// followed (as a replacement follows them), made absolute and plain. Two
+// names of one file give the same text, whether the file is there yet or
+// not. Throws RunError as a replacement would.
+std::string ReplacementTargetOf(const std::string& target);
 
 // TerminatingSignals: the signals a program ends by, and may catch, other
 // than the faults of its own code: a program's handlers for them call

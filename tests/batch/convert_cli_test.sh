@@ -74,6 +74,9 @@ stderr_is "7 records written to standard output"
 echo "kept" >"$work/appended"
 "$exe" -q -f comma -o - "$fixtures/FAMILY.GED" >>"$work/appended" 2>/dev/null
 { echo "kept"; cat "$golden/FAMILY_comma_d0.csv"; } | cmp -s - "$work/appended" || fail ">> standard output lost the file's start"
+# What the shell writes after the run comes after the output, not over it.
+{ "$exe" -q -f comma -o - "$fixtures/FAMILY.GED"; echo "after"; } >"$work/shared.txt" 2>/dev/null
+{ cat "$golden/FAMILY_comma_d0.csv"; echo "after"; } | cmp -s - "$work/shared.txt" || fail "the shell's next write went over the output"
 # An existing output is replaced, keeping its permissions.
 echo old >"$work/keep.txt"; chmod 640 "$work/keep.txt"
 run 0 -q -o "$work/keep.txt" "$fixtures/FAMILY.GED"
@@ -167,16 +170,95 @@ run 0 -o "$work/w.txt" "$work/many.ged" "$work/ref.ged"
 # An input that is neither GEDCOM nor a report with an entry: one warning, exit 0.
 printf 'PK\003\004 not a report\r\n\377\376 binary\r\n' >"$work/junk.bin"
 : >"$work/empty.txt"
-run 0 -o "$work/w.txt" "$work/junk.bin" "$work/empty.txt" "$fixtures/FAMILY.GED"
+# A GEDCOM file whose persons have no event has none either.
+printf '0 HEAD\r\n1 SOUR IGI\r\n0 @I1@ INDI\r\n1 NAME A /B/\r\n0 TRLR\r\n' >"$work/noevent.ged"
+run 0 -o "$work/w.txt" "$work/junk.bin" "$work/empty.txt" "$work/noevent.ged" "$fixtures/FAMILY.GED"
 stderr_is "$work/junk.bin: no entries found
 $work/empty.txt: no entries found
+$work/noevent.ged: no entries found
 3 records written to $work/w.txt"
 run 0 -q -o "$work/w.txt" "$work/junk.bin"
 stderr_is ""
 
+# --- 1 CHAR names decoded by their usual meaning with --utf8: ISO-8859-1,
+# WINDOWS-1252, MACINTOSH, UNICODE (UTF-16, either byte order); an unknown
+# one read as ANSEL with one warning per file. Checked by Python's csv.
+/usr/bin/python3 - "$work" <<'PY' || fail "1 CHAR files could not be made"
+import sys
+work = sys.argv[1]
+def ged(charset, name):
+    return ("0 HEAD\r\n1 SOUR IGI\r\n1 CHAR " + charset + "\r\n0 @I1@ INDI\r\n1 NAME " + name +
+            " /X/\r\n1 BIRT\r\n0 @I2@ INDI\r\n1 NAME " + name + " /Y/\r\n1 BIRT\r\n0 TRLR\r\n")
+open(work + "/latin1.ged", "wb").write(ged("ISO-8859-1", "Jos\u00e9 M\u00fcller").encode("latin-1"))
+open(work + "/ansi.ged", "wb").write(ged("WINDOWS-1252", "\u0160\u00e1ra \u20ac").encode("cp1252"))
+open(work + "/mac.ged", "wb").write(ged("MACINTOSH", "Jos\u00e9 \u00c5s\u00f8").encode("mac_roman"))
+text = ged("UNICODE", "Jos\u00e9 \u0141\u00f3d\u017a \U0001F333")
+open(work + "/u16le.ged", "wb").write(b"\xff\xfe" + text.encode("utf-16-le"))
+open(work + "/u16be.ged", "wb").write(b"\xfe\xff" + text.encode("utf-16-be"))
+open(work + "/koi.ged", "wb").write(ged("KOI8-R", "Ivan").encode("ascii"))
+PY
+run 0 --csv --utf8 -o "$work/cs.csv" "$work/latin1.ged" "$work/ansi.ged" "$work/mac.ged" "$work/u16le.ged" \
+  "$work/u16be.ged" "$work/koi.ged"
+stderr_is "$work/koi.ged:3: character set 'KOI8-R' not known; read as ANSEL
+12 records written to $work/cs.csv"
+/usr/bin/python3 - "$work/cs.csv" <<'PY' || fail "1 CHAR names decoded wrong"
+import csv, sys
+with open(sys.argv[1], encoding="utf-8", newline="") as f:
+    names = [row[3] for row in list(csv.reader(f))[1:]]
+want = ["Jos\u00e9 M\u00fcller"] * 2 + ["\u0160\u00e1ra \u20ac"] * 2 + ["Jos\u00e9 \u00c5s\u00f8"] * 2 + \
+       ["Jos\u00e9 \u0141\u00f3d\u017a \U0001F333"] * 4 + ["Ivan"] * 2
+assert names == want, names
+PY
+# Without --utf8 nothing is decoded, and nothing is said.
+run 0 -f comma -o "$work/cs.txt" "$work/koi.ged"
+stderr_is "2 records written to $work/cs.txt"
+
 # --- the GEDLIST.LOG listing
 run 0 -q -l "$work/list.log" -o "$work/w.txt" "$fixtures/FAMILY.GED"
 head -1 "$work/list.log" | grep -q "^Ref    Type  Family   Ind   Reln.  Output   FirstName" || fail "log header missing"
+# Written like the output: a failed run leaves the old log as it was.
+cp "$work/list.log" "$work/list.saved"
+run 1 -q -l "$work/list.log" -o "$work/w.txt" "$fixtures/FAMILY.GED" "$work/none.ged"
+cmp -s "$work/list.log" "$work/list.saved" || fail "a failed run changed the log"
+no_temp_left "$work"
+# The same file for the log and the output is refused, there yet or not.
+rm -f "$work/same.txt"
+for name in "$work/same.txt" "$work/./same.txt"; do
+  run 1 -l "$work/same.txt" -o "$name" "$fixtures/FAMILY.GED"
+  stderr_is "kinweft-convert: $work/same.txt: the log file is the output file"
+  [ ! -e "$work/same.txt" ] || fail "-l X -o X made X"
+done
+echo old >"$work/same.txt"
+run 1 -l "$work/same.txt" -o "$work/same.txt" "$fixtures/FAMILY.GED"
+stderr_is "kinweft-convert: $work/same.txt: the log file is the output file"
+[ "$(cat "$work/same.txt")" = old ] || fail "-l X -o X changed X"
+# Standard output is not a log.
+run 2 -l - -o "$work/w.txt" "$fixtures/FAMILY.GED"
+stderr_has "kinweft-convert: the log is written to a file, not to '-' (give it a name)"
+[ ! -e ./- ] || fail "-l - made a file named -"
+
+# --- a default DBF table over one written in Windows-1252: the code page file
+# that no longer describes it goes (one naming code page 437 stays)
+run 0 -q -f dbf --utf8 -o "$work/igi.dbf" "$src/examples/MULLER.GED"
+[ "$(cat "$work/igi.cpg")" = $'1252\r' ] || fail "no 1252 .cpg beside the Windows-1252 table"
+run 0 -q -f dbf -o "$work/igi.dbf" "$src/examples/MULLER.GED"
+[ ! -e "$work/igi.cpg" ] || fail "the stale .cpg (1252) is left beside a code page 437 table"
+printf '437\r\n' >"$work/IGI2.CPG"
+run 0 -q -f dbf -o "$work/IGI2.DBF" "$src/examples/MULLER.GED"
+[ -e "$work/IGI2.CPG" ] || fail "a .cpg naming code page 437 was removed"
+if command -v ogrinfo >/dev/null; then
+  ogrinfo -q -oo ENCODING=CP437 "$work/igi.dbf" -sql 'SELECT SURNAME FROM igi' 2>&1 | grep -q 'SURNAME (String) = MÜLLER' ||
+    fail "GDAL does not read MÜLLER from the code page 437 table: $(ogrinfo -q -oo ENCODING=CP437 "$work/igi.dbf" 2>&1 | grep SURNAME | head -2)"
+fi
+
+# --- a symbolic link as the output, live or dangling, is written through
+ln -s made.txt "$work/dangling.txt"
+run 0 -q -o "$work/dangling.txt" "$fixtures/FAMILY.GED"
+[ -L "$work/dangling.txt" ] || fail "the dangling link was replaced"
+cmp -s "$work/made.txt" "$golden/FAMILY_text_d0.txt" || fail "the dangling link was not written through"
+run 0 -q -f comma -o "$work/dangling.txt" "$fixtures/FAMILY.GED"
+cmp -s "$work/made.txt" "$golden/FAMILY_comma_d0.csv" || fail "the live link was not written through"
+no_temp_left "$work"
 
 # --- an input cut short while it is read: a read error, exit 1, the old output kept.
 # The log is a FIFO: the converter opens it once the input is open (its length

@@ -71,17 +71,41 @@ TEST(ModernForms, Utf8DecodesAHighByteAnywhere) {
 }
 
 TEST(ModernForms, CsvDoublesInnerQuotesAndNamesTheFields) {
-  // An empty place gives a church of one space, as in the plain comma form.
+  // An empty place, which gives a church of one space in the plain comma
+  // form, gives an empty one: values lose their trailing blanks.
   ModernRun run(text::OutputForm::kCommaDelimited, {.csv = true}, 1);
   EXPECT_EQ(run.Run({Person("TAYLOR", "Sarah \"Jack\"", " 5 JUN 1872"), Person("O'NEILL", "Mary \"Polly\"", "")}),
             "\"EVENT\",\"SEX\",\"SURNAME\",\"FIRSTNAME\",\"FATHER\",\"MOTHER\",\"SPOUSE\",\"DATE\",\"CHURCH\","
             "\"PARISH\",\"COUNTY\",\"COUNTRY\",\"RELATIVE\"\r\n"
-            "\"Chr\",\"F\",\"TAYLOR\",\"Sarah \"\"Jack\"\"\",\"\",\"\",\"\",\"5 Jun 1872\",\" \",\"\",\"\",\"\",\"\"\r\n"
-            "\"Chr\",\"F\",\"O'NEILL\",\"Mary \"\"Polly\"\"\",\"\",\"\",\"\",\"\",\" \",\"\",\"\",\"\",\"\"\r\n");
+            "\"Chr\",\"F\",\"TAYLOR\",\"Sarah \"\"Jack\"\"\",\"\",\"\",\"\",\"5 Jun 1872\",\"\",\"\",\"\",\"\",\"\"\r\n"
+            "\"Chr\",\"F\",\"O'NEILL\",\"Mary \"\"Polly\"\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
   // A lone quote is doubled too.
   std::string out;
   AppendCsvValue("\"", out);
   EXPECT_EQ(out, "\"\"\"\"");
+}
+
+// The modes for modern readers write values without their trailing blanks
+// ("Wales", not "Wales "); the plain comma form keeps them as older readers
+// and stored files have them.
+TEST(ModernForms, CommaValuesLoseTrailingBlanksInTheModernModes) {
+  const Entry e = Person("JONES ", "Ann  ", "1850", "St Mary, Cardiff, Glamorgan, Wales");
+  struct Case {
+    text::OutputModes modes;
+    const char* wales;
+    const char* surname;
+  };
+  for (const Case& c : {Case{{}, "\"Wales \"", "\"JONES \""}, Case{{.utf8 = true}, "\"Wales\"", "\"JONES\""},
+                        Case{{.csv = true}, "\"Wales\"", "\"JONES\""},
+                        Case{{.utf8 = true, .csv = true}, "\"Wales\"", "\"JONES\""}}) {
+    ModernRun run(text::OutputForm::kCommaDelimited, c.modes);
+    const std::string file = run.Run({e});
+    EXPECT_NE(file.find(c.wales), std::string::npos) << file;
+    EXPECT_NE(file.find(c.surname), std::string::npos) << file;
+    if (c.modes.utf8 || c.modes.csv) {
+      EXPECT_EQ(file.find(" \""), std::string::npos) << file;
+    }
+  }
 }
 
 // A quote at any place of a value of any length (looked at in pieces of 1,

@@ -120,6 +120,8 @@ void RemoveAsideCopies(const std::string& hostPath) {
   if (!hostPath.empty()) RemoveAsides(hostPath);
 }
 
+std::string ReplacementTargetOf(const std::string& target) { return FullPath(target); }
+
 ReplacingFile::ReplacingFile(const std::string& target, TempHook tempChanged, TargetKind kind, Temporary)
     : targetPath_(target), kind_(kind), tempChanged_(std::move(tempChanged)) {
   targetPath_ = FullPath(target);
