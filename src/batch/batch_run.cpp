@@ -208,9 +208,8 @@ void WriteCodePageFile(const std::string& table, std::string_view text) {
 }
 
 // A table in code page 437 (the default form) has no code page file: one
-// left beside it by an earlier run in Windows-1252 would make readers take
-// its bytes for that code page, so it goes. A file that names code page
-// 437 is left.
+// left beside it by an earlier run in Windows-1252 goes
+// (output::NamesCodePage437).
 void RemoveStaleCodePageFile(const std::string& table) {
   for (const bool upper : {false, true}) {
     const std::string name = CodePageFileName(table, upper);
@@ -224,10 +223,7 @@ void RemoveStaleCodePageFile(const std::string& table) {
     } catch (const RunError&) {
       continue;
     }
-    std::string code;
-    for (const char c : text)
-      if (c != ' ' && c != '\t' && c != '\r' && c != '\n') code += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    if (code == "437" || code == "CP437" || code == "IBM437" || code == "OEM437") continue;
+    if (output::NamesCodePage437(text)) continue;
     if (::unlink(name.c_str()) != 0) StopWithErrno(name, errno);
   }
 }

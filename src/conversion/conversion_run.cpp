@@ -3,6 +3,9 @@
 
 #include "conversion/conversion_run.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "conversion/output_dialog.h"
 #include "conversion/screen_display.h"
 #include "files/file_list.h"
@@ -15,6 +18,7 @@
 #include "screen/primitives.h"
 #include "screen/prompts.h"
 #include "text/fields.h"
+#include "text/run_error.h"
 
 namespace kw::conversion {
 
@@ -95,6 +99,26 @@ void WriteCodePageFile(platform::DosFileSystem& files, const std::string& output
   file.Close();
 }
 
+// A table of the default form has no code page file: one of its name left
+// by a run under /U goes, unless it names code page 437
+// (output::NamesCodePage437).
+void RemoveStaleCodePageFile(platform::DosFileSystem& files, const std::string& outputPath,
+                             const std::string& outputName) {
+  const std::string name = outputName.substr(0, outputName.find('.')) + ".CPG";
+  if (name == outputName || !files.Exists(outputPath + name)) return;
+  std::string host;
+  std::string text(64, '\0');
+  {
+    platform::File file = files.Open(outputPath + name, platform::File::Mode::kRead);
+    if (file.Length() > text.size()) return;
+    text.resize(file.Read(text.data(), text.size()));
+    host = file.Path();
+  }
+  if (output::NamesCodePage437(text)) return;
+  std::error_code ec;
+  if (!std::filesystem::remove(host, ec) && ec) throw RunError(errcode::kPermissionDenied, host + ": not removed");
+}
+
 }  // namespace
 
 int FormatRow(text::OutputForm form) {
@@ -141,8 +165,11 @@ std::int32_t ConvertTaggedFiles(ConversionScreen& run, text::OutputForm form, co
   input::ConversionContext context{run.files, display, run.entries, settings};
   TaggedRows rows(ui, list, run.paths.inputPath);
   output::RunConversion(context, rows, *writer);
-  if (const std::string_view codePage = writer->CodePageFile(); !codePage.empty())
+  if (const std::string_view codePage = writer->CodePageFile(); !codePage.empty()) {
     WriteCodePageFile(run.files, run.paths.outputPath, outputName, codePage);
+  } else if (form == text::OutputForm::kDbf) {
+    RemoveStaleCodePageFile(run.files, run.paths.outputPath, outputName);
+  }
 
   ClearFormatMarker(ui);
   ShowResult(ui, rows.Aborted(), writer->RecordCount(), outputFile);

@@ -3,6 +3,8 @@
 
 #include "output/output_writer.h"
 
+#include <string>
+
 #include "output/forms.h"
 
 namespace kw::output {
@@ -41,5 +43,14 @@ std::string_view OutputNoun(text::OutputForm form) {
   return "";
 }
 bool HasDateFields(text::OutputForm form) { return form == text::OutputForm::kDbf; }
+
+bool NamesCodePage437(std::string_view cpgText) {
+  std::string code;
+  for (const char c : cpgText) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+    code += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  }
+  return code == "437" || code == "CP437" || code == "IBM437" || code == "OEM437";
+}
 
 }  // namespace kw::output

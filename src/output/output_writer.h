@@ -103,6 +103,14 @@ class OutputWriter : public input::EntrySink {
 std::unique_ptr<OutputWriter> MakeOutputWriter(platform::File& output, const text::ConversionSettings& settings,
                                                input::ConversionDisplay& display, const platform::Date& today);
 
+// Whether the text of a code page file (NAME.CPG) names code page 437, the
+// code page of a table of the default form ("437", "CP437", "IBM437",
+// "OEM437", in any case and with any blanks and line ends). A run of the
+// default form removes a code page file of its table's name that does not:
+// it was left by a run in Windows-1252, and would make readers take the
+// table's bytes for that code page.
+bool NamesCodePage437(std::string_view cpgText);
+
 // Whether the writer of `form` goes back to the start of its file at the end
 // (the DBF record count) or writes it anywhere (a workbook, a database), so
 // that it cannot be written to a pipe.

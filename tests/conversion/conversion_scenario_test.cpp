@@ -169,6 +169,23 @@ TEST_F(ConversionTest, WithoutSlashUTheDefaultForms) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "OUT.CPG"));
 }
 
+// The code page file an earlier run under /U left beside a table of the same
+// name no longer describes a table of the default form: it goes. One that
+// names code page 437 stays.
+TEST_F(ConversionTest, TheDefaultTableRemovesAStaleCodePageFile) {
+  Copy("tests/output/fixtures/FAMILY.GED", "FAMILY.GED");
+  dir.Write("OUT.CPG", "1252\r\n");
+  dir.Write("KEEP.CPG", "437\r\n");
+  Stage({"x", kw::test::kAltT, "d", "OUT.DBF", kEnter});
+  Stage({"x", kw::test::kAltT, "d", "KEEP.DBF", kEnter});
+  Stage({"x"});
+  EXPECT_EQ(Run(""), -1);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "OUT.DBF"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "OUT.CPG"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "KEEP.DBF"));
+  EXPECT_EQ(Output("KEEP.CPG"), "437\r\n");
+}
+
 // Every rule of the dialog: what it takes, what it refuses, and that only a
 // name that passes starts a run.
 struct DialogCase {
