@@ -3,11 +3,13 @@
 
 #include "batch/batch_run.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "batch/printable.h"
@@ -213,8 +215,8 @@ void WriteCodePageFile(const std::string& table, std::string_view text) {
 void RemoveStaleCodePageFile(const std::string& table) {
   for (const bool upper : {false, true}) {
     const std::string name = CodePageFileName(table, upper);
-    struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > 64) continue;
+    const platform::HostFileInfo st = platform::InspectHostFile(name);
+    if (!st.regular || st.size > 64) continue;
     std::string text;
     try {
       platform::File f = platform::File::Open(name, platform::File::Mode::kRead);
@@ -224,7 +226,8 @@ void RemoveStaleCodePageFile(const std::string& table) {
       continue;
     }
     if (output::NamesCodePage437(text)) continue;
-    if (::unlink(name.c_str()) != 0) StopWithErrno(name, errno);
+    std::error_code ec;
+    if (!std::filesystem::remove(name, ec) && ec) StopWithErrno(name, ec.value());
   }
 }
 

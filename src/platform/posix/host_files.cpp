@@ -52,16 +52,13 @@ int TerminalColumns(int stream) {
 }
 
 File OpenStandardOutput() {
-  struct stat st {};
-  if (::fstat(1, &st) < 0) ThrowErrno(errno, "standard output");
-  if (!S_ISREG(st.st_mode)) return File::Open("/dev/stdout", File::Mode::kCreate);
-  // A file: go on where the shell left it (or at its end when appending),
-  // without emptying it.
-  File file = File::Open("/proc/self/fd/1", File::Mode::kUpdate);
-  const int flags = ::fcntl(1, F_GETFL);
-  const off_t at = (flags >= 0 && (flags & O_APPEND)) ? st.st_size : ::lseek(1, 0, SEEK_CUR);
-  file.Seek(at < 0 ? 0 : static_cast<std::uint64_t>(at));
-  return file;
+  // A descriptor of its own that shares the shell's place in the file: a
+  // file goes on where the shell left it (at its end when appending)
+  // without being emptied, and what the shell writes there after the run
+  // comes after the output instead of over it.
+  const int fd = ::fcntl(1, F_DUPFD_CLOEXEC, 3);
+  if (fd < 0) ThrowErrno(errno, "standard output");
+  return File::Adopt(fd, "standard output", File::Mode::kCreate);
 }
 
 }  // namespace kw::platform
