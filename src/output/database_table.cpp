@@ -6,10 +6,15 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/error.h"
+#include "platform/threads.h"
 
 namespace kw::output {
 
@@ -68,9 +73,56 @@ std::string Quoted(std::string_view name) {
 
 }  // namespace
 
+// The thread that inserts the batches: it waits for a full batch, inserts
+// it, and waits for the next. A failure there is kept and thrown to the
+// caller when it hands over the next batch, adds an input or closes; the
+// batches handed over after it are dropped. The caller and the thread use
+// the database by turns: the caller only while the thread waits.
+struct DatabaseTable::Inserter {
+  explicit Inserter(DatabaseTable& owner) : table(owner) {}
+
+  void Run() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      changed.wait(lock, [this] { return state != kFree; });
+      if (state == kStop) return;
+      lock.unlock();
+      if (!failure) {
+        try {
+          table.Insert(batch);
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      }
+      batch.Clear();
+      lock.lock();
+      state = kFree;
+      changed.notify_all();
+    }
+  }
+
+  // Waits until the batch handed over last is inserted; throws its failure.
+  void WaitFree(std::unique_lock<std::mutex>& lock) {
+    changed.wait(lock, [this] { return state == kFree; });
+    if (failure) std::rethrow_exception(failure);
+  }
+
+  static constexpr int kFree = 0;  // waiting for a batch
+  static constexpr int kFull = 1;  // inserting `batch`
+  static constexpr int kStop = 2;
+
+  DatabaseTable& table;
+  Batch batch;                  // the batch handed over: the thread's while kFull
+  std::exception_ptr failure;  // written by the thread while kFull
+  std::mutex mutex;
+  std::condition_variable changed;
+  int state = kFree;
+  std::thread thread;
+};
+
 DatabaseTable::DatabaseTable(int fd, const std::string& shownName, std::string_view table,
                              std::vector<TableColumn> columns)
-    : shownName_(shownName), columns_(std::move(columns)) {
+    : shownName_(shownName), columns_(std::move(columns)), threaded_(platform::SeveralProcessors()) {
   try {
     Open(fd, table);
   } catch (...) {
@@ -87,7 +139,8 @@ void DatabaseTable::Open(int fd, std::string_view table) {
   sqlite3_extended_result_codes(db_, 1);
   // No journal and no waits for the disk: the file is new, and a run that
   // does not end well is discarded whole. One lock for the whole run, and
-  // none around each call (the table is written on one thread). The pages
+  // none around each call (the database is used by one thread at a time:
+  // the caller, or the thread that inserts its batches). The pages
   // are SQLite's usual 4 KiB: with larger ones its cache of 2 MB keeps
   // every page written until the end.
   Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; "
@@ -122,7 +175,26 @@ void DatabaseTable::Open(int fd, std::string_view table) {
   if (prc != SQLITE_OK) Fail(prc);
 }
 
-DatabaseTable::~DatabaseTable() { Release(); }
+DatabaseTable::~DatabaseTable() {
+  StopInserter(false);
+  Release();
+}
+
+void DatabaseTable::StopInserter(bool rethrow) {
+  if (!inserter_) return;
+  Inserter& in = *inserter_;
+  std::exception_ptr failure;
+  {
+    std::unique_lock lock(in.mutex);
+    in.changed.wait(lock, [&in] { return in.state == Inserter::kFree; });
+    failure = in.failure;
+    in.state = Inserter::kStop;
+    in.changed.notify_all();
+  }
+  in.thread.join();
+  inserter_.reset();
+  if (failure && rethrow) std::rethrow_exception(failure);
+}
 
 void DatabaseTable::Release() noexcept {
   sqlite3_finalize(insert_);
@@ -134,6 +206,13 @@ void DatabaseTable::Release() noexcept {
 }
 
 void DatabaseTable::Fail(int rc) {
+  // A write past the file size limit or onto a full disk (which SQLite
+  // itself calls an I/O error unless the system said ENOSPC) fails as a
+  // full disk does in every form.
+  if ((rc & 0xFF) == SQLITE_IOERR && db_ != nullptr) {
+    const int err = sqlite3_system_errno(db_);
+    if (err == ENOSPC || err == EDQUOT || err == EFBIG) ThrowErrno(err, shownName_);
+  }
   const std::string detail = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
   int code = errcode::kDeviceIoError;
   switch (rc & 0xFF) {
@@ -161,21 +240,53 @@ void DatabaseTable::Step(sqlite3_stmt* statement) {
 
 void DatabaseTable::AddRow(const std::string_view* values) {
   for (std::size_t k = 0; k < columns_.size(); ++k) {
-    pending_.append(values[k]);
-    pendingEnds_.push_back(pending_.size());
+    filling_.values.append(values[k]);
+    filling_.ends.push_back(filling_.values.size());
   }
   ++rows_;
-  if (++pendingRows_ == kRowsPerInsert) InsertPending(insertMany_, kRowsPerInsert);
+  if (++filling_.rows == kRowsPerBatch) HandOver();
 }
 
-void DatabaseTable::InsertPending(sqlite3_stmt* statement, int rows) {
-  // The first `rows` rows waiting; their values stay in pending_ until the
-  // step below.
+void DatabaseTable::HandOver() {
+  if (threaded_ && !inserter_) {
+    inserter_ = std::make_unique<Inserter>(*this);
+    try {
+      inserter_->thread = platform::StartQuietThread([in = inserter_.get()] { in->Run(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the batches are inserted here from now on.
+      inserter_.reset();
+      threaded_ = false;
+    }
+  }
+  if (!inserter_) {
+    Insert(filling_);
+    return;
+  }
+  Inserter& in = *inserter_;
+  std::unique_lock lock(in.mutex);
+  in.WaitFree(lock);
+  std::swap(in.batch, filling_);  // filling_ gets the batch the thread cleared
+  in.state = Inserter::kFull;
+  in.changed.notify_all();
+}
+
+void DatabaseTable::Insert(Batch& batch) {
   const std::size_t n = columns_.size();
-  std::size_t begin = 0;
+  std::size_t first = 0;
+  int left = batch.rows;
+  for (; left >= kRowsPerInsert; left -= kRowsPerInsert, first += n * kRowsPerInsert)
+    InsertRows(batch, first, insertMany_, kRowsPerInsert);
+  for (; left > 0; --left, first += n) InsertRows(batch, first, insert_, 1);
+  batch.Clear();
+}
+
+void DatabaseTable::InsertRows(const Batch& batch, std::size_t firstValue, sqlite3_stmt* statement, int rows) {
+  // The values stay in the batch until the step below.
+  const std::size_t n = columns_.size();
+  std::size_t begin = firstValue == 0 ? 0 : batch.ends[firstValue - 1];
   for (std::size_t v = 0; v < n * static_cast<std::size_t>(rows); ++v) {
-    const std::size_t end = pendingEnds_[v];
-    const std::string_view value(pending_.data() + begin, end - begin);
+    const std::size_t end = batch.ends[firstValue + v];
+    const std::string_view value(batch.values.data() + begin, end - begin);
     begin = end;
     const int at = static_cast<int>(v + 1);
     std::int64_t number = 0;
@@ -188,26 +299,22 @@ void DatabaseTable::InsertPending(sqlite3_stmt* statement, int rows) {
     }
   }
   Step(statement);
-  if (rows == pendingRows_) {
-    pending_.clear();
-    pendingEnds_.clear();
-  } else {
-    const std::size_t used = pendingEnds_[n * static_cast<std::size_t>(rows) - 1];
-    pending_.erase(0, used);
-    pendingEnds_.erase(pendingEnds_.begin(), pendingEnds_.begin() + static_cast<std::ptrdiff_t>(n) * rows);
-    for (std::size_t& end : pendingEnds_) end -= used;
-  }
-  pendingRows_ -= rows;
 }
 
 void DatabaseTable::AddInput(std::string_view name, std::int64_t rows) {
+  if (inserter_) {
+    // The database is the caller's while the thread waits.
+    std::unique_lock lock(inserter_->mutex);
+    inserter_->WaitFree(lock);
+  }
   sqlite3_bind_text64(insertInput_, 1, name.data(), name.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
   sqlite3_bind_int64(insertInput_, 2, rows);
   Step(insertInput_);
 }
 
 void DatabaseTable::Close() {
-  while (pendingRows_ > 0) InsertPending(insert_, 1);
+  StopInserter(true);
+  Insert(filling_);
   sqlite3_finalize(insert_);
   sqlite3_finalize(insertMany_);
   sqlite3_finalize(insertInput_);

@@ -4,11 +4,20 @@
 #pragma once
 // An SQLite database of one table of rows, written through libsqlite3 in one
 // transaction with prepared statements (sixteen rows to a statement), and a
-// second table naming the inputs the rows came from. It is written into a file that is already open
-// (the replacing output file, whose temporary may have no name): SQLite opens
-// it again through /proc/self/fd. Nothing else is written beside it (no
-// journal): a run that fails leaves a file that its caller discards.
+// second table naming the inputs the rows came from. It is written into a
+// file that is already open (the replacing output file, whose temporary may
+// have no name): SQLite opens it again through /proc/self/fd. Nothing else
+// is written beside it (no journal): a run that fails leaves a file that its
+// caller discards.
+//
+// The rows are gathered in batches of kRowsPerBatch. Where the program may
+// use two processors, SQLite inserts each full batch on a thread of its own
+// while the caller gathers the next (the two meet once per batch); held to
+// one, the caller inserts each batch itself. The database is the same
+// either way.
 #include <cstdint>
+#include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,24 +41,48 @@ class DatabaseTable {
   ~DatabaseTable();
 
   // One row, a value per column (see table_columns.h): an empty value is
-  // NULL. Throws RunError.
+  // NULL. Throws RunError (a batch inserted on the thread that failed shows
+  // here, at the next batch).
   void AddRow(const std::string_view* values);
-  // One input converted, and the rows it gave.
+  // One input converted, and the rows it gave. Throws RunError.
   void AddInput(std::string_view name, std::int64_t rows);
-  // Commits and closes. Throws RunError.
+  // Inserts the rows that wait, commits and closes. Throws RunError.
   void Close();
 
   std::int64_t Rows() const { return rows_; }
 
   static constexpr int kRowsPerInsert = 16;
+  // A multiple of kRowsPerInsert: only the last batch has rows left over.
+  static constexpr int kRowsPerBatch = 64 * kRowsPerInsert;
 
  private:
+  // Rows waiting to be inserted: their values one after another, and where
+  // each ends.
+  struct Batch {
+    std::string values;
+    std::vector<std::size_t> ends;
+    int rows = 0;
+    void Clear() {
+      values.clear();
+      ends.clear();
+      rows = 0;
+    }
+  };
+  struct Inserter;  // the thread that inserts the batches
+
   void Open(int fd, std::string_view table);
   void Release() noexcept;
   void Exec(const char* sql);
   [[noreturn]] void Fail(int rc);
   void Step(sqlite3_stmt* statement);
-  void InsertPending(sqlite3_stmt* statement, int rows);
+  // Inserts the batch's rows, and clears it.
+  void Insert(Batch& batch);
+  void InsertRows(const Batch& batch, std::size_t firstValue, sqlite3_stmt* statement, int rows);
+  // Hands the full batch to the thread, or inserts it here without one.
+  void HandOver();
+  // Ends the thread once it has inserted what it was given (a failure there
+  // is thrown here when `rethrow`).
+  void StopInserter(bool rethrow);
 
   std::string shownName_;
   std::vector<TableColumn> columns_;
@@ -58,9 +91,9 @@ class DatabaseTable {
   sqlite3_stmt* insertMany_ = nullptr;  // kRowsPerInsert rows
   sqlite3_stmt* insertInput_ = nullptr;
   std::int64_t rows_ = 0;
-  std::string pending_;                  // the values of the rows not yet inserted, one after another
-  std::vector<std::size_t> pendingEnds_;  // where each of them ends in pending_
-  int pendingRows_ = 0;
+  Batch filling_;                      // the rows the caller gathers
+  bool threaded_;                       // whether a thread inserts the batches
+  std::unique_ptr<Inserter> inserter_;  // started with the first full batch
 };
 
 }  // namespace kw::output

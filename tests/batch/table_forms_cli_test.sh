@@ -72,7 +72,7 @@ for form in xlsx sqlite; do
   cp "$work/ok/out_0.$form" "$work/fail/kept.$form"
   "$exe" -q -f "$form" -o "$work/fail/kept.$form" "$big" &
   pid=$!
-  sleep 0.2
+  sleep 0.1
   kill -TERM "$pid"
   wait "$pid"
   status=$?
@@ -80,6 +80,26 @@ for form in xlsx sqlite; do
   cmp -s "$work/ok/out_0.$form" "$work/fail/kept.$form" || fail "$form: SIGTERM changed the old output"
 done
 integrity_ok "$work/fail/kept.sqlite"
+only_files "$work/fail" old.xlsx old.sqlite kept.xlsx kept.sqlite
+
+# --- a file size limit: the write that passes it (the database's, on the
+# thread that inserts its rows or, on one processor, on the program's own;
+# the workbook's, into its sheets' temporary files) fails as a full disk
+# does; the old output stays, nothing is left beside it
+one=$(taskset -pc $$ | sed 's/.*: *//; s/[,-].*//')
+for form in xlsx sqlite; do
+  for cpus in "$one" all; do
+    cp "$work/ok/out_0.$form" "$work/fail/kept.$form"
+    pin=()
+    [ "$cpus" = all ] || pin=(taskset -c "$cpus")
+    (ulimit -f 2000; TMPDIR=$work/fail exec "${pin[@]}" "$exe" -q -f "$form" -o "$work/fail/kept.$form" "$big") \
+      2>"$work/stderr"
+    status=$?
+    [ "$status" = 1 ] || fail "$form, file size limit (CPUs $cpus): exit $status"
+    stderr_is "kinweft-convert: $work/fail/kept.$form: disk full"
+    cmp -s "$work/ok/out_0.$form" "$work/fail/kept.$form" || fail "$form, file size limit: the old output changed"
+  done
+done
 only_files "$work/fail" old.xlsx old.sqlite kept.xlsx kept.sqlite
 
 [ "$failures" = 0 ] && echo "PASS table_forms_cli_test"

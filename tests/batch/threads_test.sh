@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # kinweft-convert on inputs large enough to start its thread (the output is
 # written behind on a thread of its own once it has filled its first 2 MiB
-# buffer, so these outputs cross several): in every form and mode the
+# buffer, so these outputs cross several; a database's rows are inserted on
+# one, a batch at a time): in every form and mode the
 # output, and the listing of -l, are byte for byte those of the same run
 # held to one processor, and the run ends with status 0 (in a ThreadSanitizer build a
 # race report ends it with another).
@@ -30,6 +31,7 @@ forms=(
   "-f text --utf8"
   "--csv --utf8 -s"
   "-f dbf --utf8 --strict-dates"
+  "-f sqlite -d 2 -s"
 )
 for form in "${forms[@]}"; do
   for input in IGI.GED MIXED.GED; do

@@ -6,11 +6,14 @@
 // check), the workbook through openpyxl (sheets, names, frozen row,
 // filter, widths, text and number cells, the next sheet after a full one).
 #include <fcntl.h>
+#include <sched.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -73,27 +76,96 @@ TEST(DatabaseTable, TypedValuesNullsInputsAndIntegrity) {
   EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
 }
 
-TEST(DatabaseTable, RowsGoInManyAtATimeAndTheLastFewOneByOne) {
-  test::TempDirectory dir;
-  const std::string path = (dir.path() / "t.db").string();
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
-  ASSERT_GE(fd, 0);
-  const int rows = 3 * DatabaseTable::kRowsPerInsert + 5;
-  std::string want;
-  {
-    DatabaseTable db(fd, "t.db", "entries", kColumns);
-    for (int k = 0; k < rows; ++k) {
-      // Values of every length, an empty one now and then.
-      const std::string name(static_cast<std::size_t>(k % 7), static_cast<char>('a' + k % 26));
-      const std::string year = std::to_string(1800 + k);
-      const std::string_view row[] = {name, year, k % 3 == 0 ? "" : "1850-01-05"};
-      db.AddRow(row);
-      want += (name.empty() ? "n" : "t" + name) + "|i" + year + "|" + (k % 3 == 0 ? "n" : "t1850-01-05") + "\n";
+// Runs `work` held to the first processor this thread may use (so that a
+// DatabaseTable made in it inserts its batches itself), or as it is.
+template <typename Work>
+void OnProcessors(bool one, Work work) {
+  cpu_set_t old;
+  ASSERT_EQ(sched_getaffinity(0, sizeof old, &old), 0);
+  if (one) {
+    cpu_set_t first;
+    CPU_ZERO(&first);
+    for (int c = 0; c < CPU_SETSIZE; ++c) {
+      if (CPU_ISSET(c, &old)) {
+        CPU_SET(c, &first);
+        break;
+      }
     }
-    db.Close();
+    ASSERT_EQ(sched_setaffinity(0, sizeof first, &first), 0);
   }
-  ::close(fd);
-  EXPECT_EQ(Query(path, "SELECT * FROM entries ORDER BY rowid"), want);
+  work();
+  sched_setaffinity(0, sizeof old, &old);
+}
+
+// Rows in batches (inserted on a thread of their own, or without one held
+// to one processor), many to a statement and the last few one by one, with
+// an input added between batches: the same rows in order either way.
+TEST(DatabaseTable, RowsInBatchesOnAThreadOrWithoutOne) {
+  for (const int rows : {3 * DatabaseTable::kRowsPerInsert + 5, 2 * DatabaseTable::kRowsPerBatch + 21}) {
+    for (const bool one : {false, true}) {
+      SCOPED_TRACE(std::to_string(rows) + (one ? " rows, one processor" : " rows"));
+      test::TempDirectory dir;
+      const std::string path = (dir.path() / "t.db").string();
+      const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+      ASSERT_GE(fd, 0);
+      std::string want;
+      OnProcessors(one, [&] {
+        DatabaseTable db(fd, "t.db", "entries", kColumns);
+        for (int k = 0; k < rows; ++k) {
+          // Values of every length, an empty one now and then.
+          const std::string name(static_cast<std::size_t>(k % 7), static_cast<char>('a' + k % 26));
+          const std::string year = std::to_string(1800 + k);
+          const std::string_view row[] = {name, year, k % 3 == 0 ? "" : "1850-01-05"};
+          db.AddRow(row);
+          want += (name.empty() ? "n" : "t" + name) + "|i" + year + "|" + (k % 3 == 0 ? "n" : "t1850-01-05") + "\n";
+          if (k == DatabaseTable::kRowsPerBatch + 7) db.AddInput("ONE.GED", k + 1);
+        }
+        db.AddInput("TWO.GED", 1);
+        db.Close();
+      });
+      ::close(fd);
+      EXPECT_EQ(Query(path, "SELECT * FROM entries ORDER BY rowid"), want);
+      EXPECT_EQ(Query(path, "SELECT * FROM inputs"),
+                rows > DatabaseTable::kRowsPerBatch
+                    ? "tONE.GED|i" + std::to_string(DatabaseTable::kRowsPerBatch + 8) + "\ntTWO.GED|i1\n"
+                    : "tTWO.GED|i1\n");
+      EXPECT_EQ(Query(path, "PRAGMA integrity_check"), "tok\n");
+    }
+  }
+}
+
+// A write that fails (here: past the file size limit), on the thread or
+// without one, is a full disk, thrown from a later row or from Close.
+TEST(DatabaseTable, AFailedWriteIsADiskFullOnAThreadOrWithoutOne) {
+  for (const bool one : {false, true}) {
+    SCOPED_TRACE(one ? "one processor" : "a thread");
+    test::TempDirectory dir;
+    const std::string path = (dir.path() / "t.db").string();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 256 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    OnProcessors(one, [&] {
+      try {
+        DatabaseTable db(fd, "t.db", "entries", kColumns);
+        const std::string name(200, 'n');
+        const std::string_view row[] = {name, "1850", "1850-01-05"};
+        for (int k = 0; k < 20 * DatabaseTable::kRowsPerBatch; ++k) db.AddRow(row);
+        db.Close();
+      } catch (const RunError& e) {
+        error = e.what();
+      }
+    });
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    ::close(fd);
+    EXPECT_EQ(error, "t.db: disk full");
+  }
 }
 
 TEST(DatabaseTable, AbandonedLeavesNoRowsCommitted) {
