@@ -7,14 +7,10 @@
 #include <sqlite3.h>
 
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
 #include "platform/error.h"
-#include "platform/threads.h"
 
 namespace kw::output {
 
@@ -73,58 +69,13 @@ std::string Quoted(std::string_view name) {
 
 }  // namespace
 
-// The thread that inserts the batches: it waits for a full batch, inserts
-// it, and waits for the next. A failure there is kept and thrown to the
-// caller when it hands over the next batch, adds an input or closes; the
-// batches handed over after it are dropped. The caller and the thread use
-// the database by turns: the caller only while the thread waits.
-struct DatabaseTable::Inserter {
-  explicit Inserter(DatabaseTable& owner) : table(owner) {}
-
-  void Run() {
-    std::unique_lock lock(mutex);
-    for (;;) {
-      changed.wait(lock, [this] { return state != kFree; });
-      if (state == kStop) return;
-      lock.unlock();
-      if (!failure) {
-        try {
-          table.Insert(batch);
-        } catch (...) {
-          failure = std::current_exception();
-        }
-      }
-      batch.Clear();
-      lock.lock();
-      state = kFree;
-      changed.notify_all();
-    }
-  }
-
-  // Waits until the batch handed over last is inserted; throws its failure.
-  void WaitFree(std::unique_lock<std::mutex>& lock) {
-    changed.wait(lock, [this] { return state == kFree; });
-    if (failure) std::rethrow_exception(failure);
-  }
-
-  static constexpr int kFree = 0;  // waiting for a batch
-  static constexpr int kFull = 1;  // inserting `batch`
-  static constexpr int kStop = 2;
-
-  DatabaseTable& table;
-  Batch batch;                  // the batch handed over: the thread's while kFull
-  std::exception_ptr failure;  // written by the thread while kFull
-  std::mutex mutex;
-  std::condition_variable changed;
-  int state = kFree;
-  std::thread thread;
-};
-
 DatabaseTable::DatabaseTable(int fd, const std::string& shownName, std::string_view table,
                              std::vector<TableColumn> columns)
-    : shownName_(shownName), columns_(std::move(columns)), threaded_(platform::SeveralProcessors()) {
+    : shownName_(shownName), columns_(std::move(columns)) {
   try {
     Open(fd, table);
+    batches_ = std::make_unique<RowBatches>(columns_.size(), kRowsPerBatch,
+                                            [this](const RowBatch& batch) { Insert(batch); });
   } catch (...) {
     Release();
     throw;
@@ -176,24 +127,9 @@ void DatabaseTable::Open(int fd, std::string_view table) {
 }
 
 DatabaseTable::~DatabaseTable() {
-  StopInserter(false);
+  // The thread first: it may be inserting a batch.
+  batches_.reset();
   Release();
-}
-
-void DatabaseTable::StopInserter(bool rethrow) {
-  if (!inserter_) return;
-  Inserter& in = *inserter_;
-  std::exception_ptr failure;
-  {
-    std::unique_lock lock(in.mutex);
-    in.changed.wait(lock, [&in] { return in.state == Inserter::kFree; });
-    failure = in.failure;
-    in.state = Inserter::kStop;
-    in.changed.notify_all();
-  }
-  in.thread.join();
-  inserter_.reset();
-  if (failure && rethrow) std::rethrow_exception(failure);
 }
 
 void DatabaseTable::Release() noexcept {
@@ -239,55 +175,24 @@ void DatabaseTable::Step(sqlite3_stmt* statement) {
 }
 
 void DatabaseTable::AddRow(const std::string_view* values) {
-  for (std::size_t k = 0; k < columns_.size(); ++k) {
-    filling_.values.append(values[k]);
-    filling_.ends.push_back(filling_.values.size());
-  }
+  batches_->Add(values);
   ++rows_;
-  if (++filling_.rows == kRowsPerBatch) HandOver();
 }
 
-void DatabaseTable::HandOver() {
-  if (threaded_ && !inserter_) {
-    inserter_ = std::make_unique<Inserter>(*this);
-    try {
-      inserter_->thread = platform::StartQuietThread([in = inserter_.get()] { in->Run(); });
-    } catch (const std::system_error&) {
-      // No thread to be had: the batches are inserted here from now on.
-      inserter_.reset();
-      threaded_ = false;
-    }
-  }
-  if (!inserter_) {
-    Insert(filling_);
-    return;
-  }
-  Inserter& in = *inserter_;
-  std::unique_lock lock(in.mutex);
-  in.WaitFree(lock);
-  std::swap(in.batch, filling_);  // filling_ gets the batch the thread cleared
-  in.state = Inserter::kFull;
-  in.changed.notify_all();
-}
-
-void DatabaseTable::Insert(Batch& batch) {
+void DatabaseTable::Insert(const RowBatch& batch) {
   const std::size_t n = columns_.size();
   std::size_t first = 0;
   int left = batch.rows;
   for (; left >= kRowsPerInsert; left -= kRowsPerInsert, first += n * kRowsPerInsert)
     InsertRows(batch, first, insertMany_, kRowsPerInsert);
   for (; left > 0; --left, first += n) InsertRows(batch, first, insert_, 1);
-  batch.Clear();
 }
 
-void DatabaseTable::InsertRows(const Batch& batch, std::size_t firstValue, sqlite3_stmt* statement, int rows) {
+void DatabaseTable::InsertRows(const RowBatch& batch, std::size_t firstValue, sqlite3_stmt* statement, int rows) {
   // The values stay in the batch until the step below.
   const std::size_t n = columns_.size();
-  std::size_t begin = firstValue == 0 ? 0 : batch.ends[firstValue - 1];
   for (std::size_t v = 0; v < n * static_cast<std::size_t>(rows); ++v) {
-    const std::size_t end = batch.ends[firstValue + v];
-    const std::string_view value(batch.values.data() + begin, end - begin);
-    begin = end;
+    const std::string_view value = batch.Value(firstValue + v);
     const int at = static_cast<int>(v + 1);
     std::int64_t number = 0;
     if (value.empty()) {
@@ -302,19 +207,15 @@ void DatabaseTable::InsertRows(const Batch& batch, std::size_t firstValue, sqlit
 }
 
 void DatabaseTable::AddInput(std::string_view name, std::int64_t rows) {
-  if (inserter_) {
-    // The database is the caller's while the thread waits.
-    std::unique_lock lock(inserter_->mutex);
-    inserter_->WaitFree(lock);
-  }
+  // The database is the caller's while the thread waits.
+  batches_->Wait();
   sqlite3_bind_text64(insertInput_, 1, name.data(), name.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
   sqlite3_bind_int64(insertInput_, 2, rows);
   Step(insertInput_);
 }
 
 void DatabaseTable::Close() {
-  StopInserter(true);
-  Insert(filling_);
+  batches_->Finish();
   sqlite3_finalize(insert_);
   sqlite3_finalize(insertMany_);
   sqlite3_finalize(insertInput_);

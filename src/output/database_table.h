@@ -10,18 +10,16 @@
 // is written beside it (no journal): a run that fails leaves a file that its
 // caller discards.
 //
-// The rows are gathered in batches of kRowsPerBatch. Where the program may
-// use two processors, SQLite inserts each full batch on a thread of its own
-// while the caller gathers the next (the two meet once per batch); held to
-// one, the caller inserts each batch itself. The database is the same
-// either way.
+// The rows are gathered in batches of kRowsPerBatch (row_batches.h): where
+// the program may use two processors, SQLite inserts each full batch on a
+// thread of its own while the caller gathers the next.
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "output/row_batches.h"
 #include "output/table_columns.h"
 
 struct sqlite3;
@@ -56,33 +54,14 @@ class DatabaseTable {
   static constexpr int kRowsPerBatch = 64 * kRowsPerInsert;
 
  private:
-  // Rows waiting to be inserted: their values one after another, and where
-  // each ends.
-  struct Batch {
-    std::string values;
-    std::vector<std::size_t> ends;
-    int rows = 0;
-    void Clear() {
-      values.clear();
-      ends.clear();
-      rows = 0;
-    }
-  };
-  struct Inserter;  // the thread that inserts the batches
-
   void Open(int fd, std::string_view table);
   void Release() noexcept;
   void Exec(const char* sql);
   [[noreturn]] void Fail(int rc);
   void Step(sqlite3_stmt* statement);
-  // Inserts the batch's rows, and clears it.
-  void Insert(Batch& batch);
-  void InsertRows(const Batch& batch, std::size_t firstValue, sqlite3_stmt* statement, int rows);
-  // Hands the full batch to the thread, or inserts it here without one.
-  void HandOver();
-  // Ends the thread once it has inserted what it was given (a failure there
-  // is thrown here when `rethrow`).
-  void StopInserter(bool rethrow);
+  // Inserts a batch's rows, many to a statement, the last few one by one.
+  void Insert(const RowBatch& batch);
+  void InsertRows(const RowBatch& batch, std::size_t firstValue, sqlite3_stmt* statement, int rows);
 
   std::string shownName_;
   std::vector<TableColumn> columns_;
@@ -91,9 +70,7 @@ class DatabaseTable {
   sqlite3_stmt* insertMany_ = nullptr;  // kRowsPerInsert rows
   sqlite3_stmt* insertInput_ = nullptr;
   std::int64_t rows_ = 0;
-  Batch filling_;                      // the rows the caller gathers
-  bool threaded_;                       // whether a thread inserts the batches
-  std::unique_ptr<Inserter> inserter_;  // started with the first full batch
+  std::unique_ptr<RowBatches> batches_;  // the rows not yet inserted
 };
 
 }  // namespace kw::output

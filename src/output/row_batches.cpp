@@ -1,0 +1,132 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
+#include "output/row_batches.h"
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "platform/threads.h"
+
+namespace kw::output {
+
+// The thread that takes the batches: it waits for a full batch, takes it,
+// and waits for the next. A failure there is kept and thrown to the caller
+// when it hands over the next batch, waits or finishes; the batches handed
+// over after it are dropped. The caller and the thread use what `take`
+// uses by turns: the caller only while the thread waits.
+struct RowBatches::Thread {
+  explicit Thread(const Taker& taker) : take(taker) {}
+
+  void Run() {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      changed.wait(lock, [this] { return state != kFree; });
+      if (state == kStop) return;
+      lock.unlock();
+      if (!failure) {
+        try {
+          take(batch);
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      }
+      batch.Clear();
+      lock.lock();
+      state = kFree;
+      changed.notify_all();
+    }
+  }
+
+  // Waits until the batch handed over last is taken.
+  void WaitFree(std::unique_lock<std::mutex>& lock) {
+    changed.wait(lock, [this] { return state == kFree; });
+  }
+
+  static constexpr int kFree = 0;  // waiting for a batch
+  static constexpr int kFull = 1;  // taking `batch`
+  static constexpr int kStop = 2;
+
+  const Taker& take;
+  RowBatch batch;              // the batch handed over: the thread's while kFull
+  std::exception_ptr failure;  // written by the thread while kFull
+  std::mutex mutex;
+  std::condition_variable changed;
+  int state = kFree;
+  std::thread thread;
+};
+
+RowBatches::RowBatches(std::size_t columns, int rowsPerBatch, Taker take)
+    : columns_(columns), rowsPerBatch_(rowsPerBatch < 1 ? 1 : rowsPerBatch), take_(std::move(take)),
+      threaded_(platform::SeveralProcessors()) {}
+
+RowBatches::~RowBatches() { Stop(false); }
+
+void RowBatches::Add(const std::string_view* values) {
+  for (std::size_t k = 0; k < columns_; ++k) {
+    filling_.values.append(values[k]);
+    filling_.ends.push_back(filling_.values.size());
+  }
+  if (++filling_.rows == rowsPerBatch_) HandOver();
+}
+
+void RowBatches::HandOver() {
+  if (threaded_ && !thread_) {
+    thread_ = std::make_unique<Thread>(take_);
+    try {
+      thread_->thread = platform::StartQuietThread([t = thread_.get()] { t->Run(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: the batches are handed on here from now on.
+      thread_.reset();
+      threaded_ = false;
+    }
+  }
+  if (!thread_) {
+    take_(filling_);
+    filling_.Clear();
+    return;
+  }
+  Thread& t = *thread_;
+  std::unique_lock lock(t.mutex);
+  t.WaitFree(lock);
+  if (t.failure) std::rethrow_exception(t.failure);
+  std::swap(t.batch, filling_);  // filling_ gets the batch the thread cleared
+  t.state = Thread::kFull;
+  t.changed.notify_all();
+}
+
+void RowBatches::Wait() {
+  if (!thread_) return;
+  std::unique_lock lock(thread_->mutex);
+  thread_->WaitFree(lock);
+  if (thread_->failure) std::rethrow_exception(thread_->failure);
+}
+
+void RowBatches::Stop(bool rethrow) {
+  if (!thread_) return;
+  Thread& t = *thread_;
+  std::exception_ptr failure;
+  {
+    std::unique_lock lock(t.mutex);
+    t.WaitFree(lock);
+    failure = t.failure;
+    t.state = Thread::kStop;
+    t.changed.notify_all();
+  }
+  t.thread.join();
+  thread_.reset();
+  threaded_ = false;
+  if (failure && rethrow) std::rethrow_exception(failure);
+}
+
+void RowBatches::Finish() {
+  Stop(true);
+  if (filling_.rows > 0) take_(filling_);
+  filling_.Clear();
+}
+
+}  // namespace kw::output

@@ -1,0 +1,78 @@
+// Copyright (c) 2026 The KINWEFT developers
+// SPDX-License-Identifier: MIT
+
+#pragma once
+// The rows of a table gathered in batches and handed on a whole batch at a
+// time to what writes them (the database's SQLite statements). Where the
+// program may use two processors, each full batch is taken on a thread of
+// its own while the caller gathers the next, so that the two meet once per
+// batch, never once per row; held to one, the caller hands each batch on
+// itself. The rows are taken in the same order either way, and so the file
+// is the same.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kw::output {
+
+// Rows waiting: their values one after another, and where each ends.
+struct RowBatch {
+  std::string values;
+  std::vector<std::size_t> ends;
+  int rows = 0;
+
+  // Value `k` of the batch, counted over all its rows.
+  std::string_view Value(std::size_t k) const {
+    const std::size_t begin = k == 0 ? 0 : ends[k - 1];
+    return std::string_view(values.data() + begin, ends[k] - begin);
+  }
+  void Clear() {
+    values.clear();
+    ends.clear();
+    rows = 0;
+  }
+};
+
+class RowBatches {
+ public:
+  // Takes one batch; it may throw RunError.
+  using Taker = std::function<void(const RowBatch&)>;
+
+  // Rows of `columns` values, handed on `rowsPerBatch` at a time to `take`.
+  RowBatches(std::size_t columns, int rowsPerBatch, Taker take);
+  RowBatches(const RowBatches&) = delete;
+  RowBatches& operator=(const RowBatches&) = delete;
+  // Ends the thread once it has taken the batch it has (the rows gathered
+  // since are dropped).
+  ~RowBatches();
+
+  // One row, a value per column. A failure of `take` on the thread is
+  // thrown here, at the next full batch (the batches after it are dropped).
+  void Add(const std::string_view* values);
+  // Waits until the thread has taken what it was given: what `take` uses is
+  // the caller's again until the next full batch. Throws the thread's
+  // failure.
+  void Wait();
+  // Ends the thread once it has taken what it was given, then hands on the
+  // rows that wait on the caller's own thread. Throws the thread's failure
+  // or that of the last batch.
+  void Finish();
+
+ private:
+  struct Thread;
+
+  void HandOver();
+  void Stop(bool rethrow);
+
+  std::size_t columns_;
+  int rowsPerBatch_;
+  Taker take_;
+  RowBatch filling_;                 // the rows the caller gathers
+  bool threaded_;                    // whether a thread takes the batches
+  std::unique_ptr<Thread> thread_;   // started with the first full batch
+};
+
+}  // namespace kw::output
