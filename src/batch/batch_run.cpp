@@ -202,11 +202,23 @@ bool ExtensionInCapitals(const std::string& table) {
          table[dot + 1] >= 'A' && table[dot + 1] <= 'Z';
 }
 
-// The code page file beside a table in Windows-1252.
-void WriteCodePageFile(const std::string& table, std::string_view text) {
-  platform::ReplacingFile cpg(CodePageFileName(table, ExtensionInCapitals(table)));
+// Whether `name` is the table itself (a table named like its own code page
+// file, out.cpg): that file is never written or removed in its place.
+bool IsTheTable(const std::string& name, const std::string& table) {
+  if (name == table) return true;
+  const platform::HostFileInfo a = platform::InspectHostFile(name);
+  return a.exists && platform::SameHostFile(a, platform::InspectHostFile(table));
+}
+
+// The code page file beside a table in Windows-1252. Returns false, writing
+// nothing, when that file would be the table itself.
+bool WriteCodePageFile(const std::string& table, std::string_view text) {
+  const std::string name = CodePageFileName(table, ExtensionInCapitals(table));
+  if (IsTheTable(name, table)) return false;
+  platform::ReplacingFile cpg(name);
   cpg.Write(text.data(), text.size());
   cpg.Commit();
+  return true;
 }
 
 // A table in code page 437 (the default form) has no code page file: one
@@ -216,7 +228,7 @@ void RemoveStaleCodePageFile(const std::string& table) {
   for (const bool upper : {false, true}) {
     const std::string name = CodePageFileName(table, upper);
     const platform::HostFileInfo st = platform::InspectHostFile(name);
-    if (!st.regular || st.size > 64) continue;
+    if (!st.regular || st.size > 64 || IsTheTable(name, table)) continue;
     std::string text;
     try {
       platform::File f = platform::File::Open(name, platform::File::Mode::kRead);
@@ -256,8 +268,9 @@ int RunBatchConversion(const ConvertOptions& options, const platform::Date& toda
     if (target.replacing) target.replacing->Commit();
     files.Commit();
     const std::string table = target.replacing ? target.replacing->TargetPath() : options.output;
+    bool codePageSkipped = false;
     if (const std::string_view codePage = writer->CodePageFile(); !codePage.empty()) {
-      WriteCodePageFile(table, codePage);
+      codePageSkipped = !WriteCodePageFile(table, codePage);
     } else if (options.settings.form == text::OutputForm::kDbf && target.replacing) {
       RemoveStaleCodePageFile(table);
     }
@@ -265,6 +278,8 @@ int RunBatchConversion(const ConvertOptions& options, const platform::Date& toda
     if (!options.quiet) {
       streams.err << writer->RecordCount() << " records written to " << target.shownName << '\n';
       if (const std::string note = writer->EndNote(); !note.empty()) streams.err << target.shownName << ": " << note << '\n';
+      if (codePageSkipped)
+        streams.err << target.shownName << ": named like its own code page file; no code page file written\n";
       streams.err << std::flush;
     }
     return 0;

@@ -246,6 +246,10 @@ run 0 -q -f dbf -o "$work/igi.dbf" "$src/examples/MULLER.GED"
 printf '437\r\n' >"$work/IGI2.CPG"
 run 0 -q -f dbf -o "$work/IGI2.DBF" "$src/examples/MULLER.GED"
 [ -e "$work/IGI2.CPG" ] || fail "a .cpg naming code page 437 was removed"
+# a Windows-1252 table named like its own code page file keeps its bytes
+run 0 -f dbf --utf8 -o "$work/self.cpg" "$src/examples/MULLER.GED"
+[ "$(head -c 1 "$work/self.cpg" | od -An -tx1 | tr -d ' ')" = 03 ] || fail "the table self.cpg was replaced by its code page file"
+stderr_has "named like its own code page file; no code page file written"
 if command -v ogrinfo >/dev/null; then
   ogrinfo -q -oo ENCODING=CP437 "$work/igi.dbf" -sql 'SELECT SURNAME FROM igi' 2>&1 | grep -q 'SURNAME (String) = MÜLLER' ||
     fail "GDAL does not read MÜLLER from the code page 437 table: $(ogrinfo -q -oo ENCODING=CP437 "$work/igi.dbf" 2>&1 | grep SURNAME | head -2)"
