@@ -41,13 +41,21 @@ inline std::string_view ReadTakenLine(LineInput& input, bool& endOfInput);
 // window (32 KiB unless StartInput is given another size), and the waiting
 // bytes are the part of it from the first byte not yet returned to the end
 // of the blocks read so far. Bytes of the window beyond that end are not
-// waiting yet; no line reaches into them. Behind the window lie 32 more
-// bytes, so that the line-end search may read 32 at a time.
+// waiting yet; no line reaches into them. Behind the window lie 64 more
+// bytes, so that the line-end search may read 32 at a time and the index
+// below 64.
+//
+// Beside the window, an index of it: one bit for each byte read into it that
+// is a CR or an LF, and one for each that is a space, made 64 bytes at a time
+// as the bytes come, so that the cursor finds a line's end and its tag's end
+// by counting bits instead of looking at bytes. (Bits for the bytes of the
+// window past those read may be left from earlier bytes; nothing takes a
+// line end from there.)
 class ReadBuffer {
  public:
   static constexpr std::size_t kCapacity = 3 * kBlockSize;
   static constexpr std::size_t kWindow = 32 * 1024;
-  static constexpr std::size_t kSlack = 32;
+  static constexpr std::size_t kSlack = 64;
 
   ReadBuffer() = default;
   ReadBuffer(const ReadBuffer&) = delete;
@@ -82,7 +90,18 @@ class ReadBuffer {
   // Returns how many it holds, at most n.
   std::size_t Provide(platform::File& file, std::size_t n, std::int64_t unread);
 
+  // Indexes the bytes from `from` to end_ (from the start of the 64 that
+  // hold `from`).
+  void Index(std::size_t from);
+  // Bit i of byte j of each: byte 8 j + i of the window is a line end (a
+  // space). 64 bits more than the window, so that eight bytes may be read
+  // at the bits of any byte of it.
+  const unsigned char* EndBits() const { return reinterpret_cast<const unsigned char*>(bits_.get()); }
+  const unsigned char* SpaceBits() const { return reinterpret_cast<const unsigned char*>(bits_.get() + words_); }
+
   std::unique_ptr<char[]> storage_;
+  std::unique_ptr<std::uint64_t[]> bits_;  // the line ends' bits, then the spaces'
+  std::size_t words_ = 0;                  // of each
   char* data_ = nullptr;
   std::int64_t fetched_ = 0;  // bytes read from the file so far
   std::size_t window_ = 0;    // size of the window
@@ -320,15 +339,6 @@ inline TaggedLine ReadTaggedLine(LineInput& input, bool& endOfInput) {
   return {line, tagEnd};
 }
 
-namespace detail {
-// Sixteen of each byte the cursor compares with, defined out of sight: the
-// compiler would otherwise make them again after every call the loop makes,
-// three instructions each where a load from memory is one.
-extern const char kLineFeeds[16];
-extern const char kCarriageReturns[16];
-extern const char kSpaces[16];
-}  // namespace detail
-
 // ReadTaggedLine over a whole file, its place kept by the caller: a loop over
 // every line of a file holds the place in its own locals (no load and store
 // of the input's state per line, and no store into a line's text can be
@@ -337,7 +347,10 @@ extern const char kSpaces[16];
 // reads the input while a cursor is in use; Store() hands the place back.
 class LineCursor {
  public:
-  explicit LineCursor(LineInput& input) : input_(&input) { Load(Place::Of(input)); }
+  explicit LineCursor(LineInput& input)
+      : input_(&input), ends_(input.readBuffer.EndBits()), spaces_(input.readBuffer.SpaceBits()) {
+    Load(Place::Of(input));
+  }
   LineCursor(const LineCursor&) = delete;
   LineCursor& operator=(const LineCursor&) = delete;
 
@@ -382,7 +395,27 @@ class LineCursor {
     bytesLeft_ = p.bytesLeft;
   }
 
+  // The first byte from `from` on, before `to`, whose bit in `bits` is set
+  // (clear, with `clear`), or `to`.
+  static std::size_t FindBit(const unsigned char* bits, std::size_t from, std::size_t to, bool clear) {
+    while (from < to) {
+      std::uint64_t w;
+      std::memcpy(&w, bits + (from >> 3), 8);
+      const unsigned shift = from & 7;
+      w >>= shift;
+      if (clear) w = ~w & (~std::uint64_t{0} >> shift);
+      if (w != 0) {
+        const std::size_t at = from + static_cast<std::size_t>(std::countr_zero(w));
+        return at < to ? at : to;
+      }
+      from += 64 - shift;
+    }
+    return to;
+  }
+
   LineInput* input_;
+  const unsigned char* ends_;    // the window's index
+  const unsigned char* spaces_;
   const char* data_;
   std::size_t begin_;
   std::size_t blockEnd_;
@@ -392,7 +425,6 @@ class LineCursor {
 };
 
 inline TaggedLine LineCursor::Next(bool& endOfInput) {
-#if defined(__SSE2__)
   // The usual block: fewer than 150 bytes wait, 150 more are in the window,
   // and 150 or more of the file are left after them (TakeBlock's first
   // case, and the next one to be taken at 150 waiting again).
@@ -402,53 +434,47 @@ inline TaggedLine LineCursor::Next(bool& endOfInput) {
     bytesLeft_ -= static_cast<std::int64_t>(kBlockSize);
     quietBelow_ = blockEnd_ - (kBlockSize - 1);
   }
-  // No block to take: the line is found as ReadTaggedLine finds it, in the
-  // 32 bytes from the first waiting one.
+  // No block to take: the line is found as ReadTaggedLine finds it, from the
+  // window's index: the bits of the 64 bytes from the first waiting one.
   if (begin_ < quietBelow_) [[likely]] {
     const char* const at = data_ + begin_;
     const std::size_t waiting = blockEnd_ - begin_;
-    // The compared bytes from memory: the loop's calls would take them from
-    // registers, and making them again costs more than the load.
-    const __m128i lf = _mm_loadu_si128(reinterpret_cast<const __m128i*>(detail::kLineFeeds));
-    const __m128i cr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(detail::kCarriageReturns));
-    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(detail::kSpaces));
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
-    const std::uint32_t ends =
-        static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(a, lf), _mm_cmpeq_epi8(a, cr)))) |
-        (static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(b, lf), _mm_cmpeq_epi8(b, cr))))
-         << 16);
-    const std::uint32_t spaces = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, sp))) |
-                                 (static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, sp))) << 16);
+    std::uint64_t e;
+    std::uint64_t s;
+    std::memcpy(&e, ends_ + (begin_ >> 3), 8);
+    std::memcpy(&s, spaces_ + (begin_ >> 3), 8);
+    // The bits of at least 57 bytes from the first waiting one.
+    e >>= begin_ & 7;
+    s >>= begin_ & 7;
     // Line ends left at the front (the second of a pair) go; then the line
     // runs to the next line end, which must lie within the waiting bytes.
     // (Each count below is of a number with a bit set, the sentinel beyond
-    // the 32 bytes where there may be none: the plain bit scan, no test.)
-    const unsigned lead = static_cast<unsigned>(__builtin_ctzll(~std::uint64_t{ends}));
-    const std::uint64_t after = std::uint64_t{ends} >> lead;  // its bit 0 is clear
-    const auto p = static_cast<std::size_t>(__builtin_ctzll(after | (std::uint64_t{1} << 32)));
-    const std::size_t limit = waiting < 32 ? waiting : 32;
-    if (lead + p < limit) {
+    // the bits looked at where there may be none: the plain bit scan.)
+    constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+    const auto lead = static_cast<unsigned>(__builtin_ctzll(~e | kTop));
+    const std::uint64_t after = e >> lead;  // its bit 0 is clear
+    const auto p = static_cast<std::size_t>(__builtin_ctzll(after | kTop));
+    const std::size_t limit = waiting < 57 ? waiting : 57;
+    if (lead + p < limit) [[likely]] {
       // The tag ends at the first space or line end from the line's third
       // character on, or with the line.
-      const std::uint64_t stops = ((std::uint64_t{spaces} >> lead) | after) & ~std::uint64_t{3};
-      const auto t = static_cast<std::size_t>(__builtin_ctzll(stops | (std::uint64_t{1} << 40)));
+      const std::uint64_t stops = ((s >> lead) | after) & ~std::uint64_t{3};
+      const auto t = static_cast<std::size_t>(__builtin_ctzll(stops | kTop));
       begin_ += lead + p + 1;
       return {std::string_view(at + lead, p), t < p ? t : p};
     }
-    // A longer line that starts, and has its tag's end, within the 32
-    // bytes: its end is looked for in the waiting bytes after them.
-    const std::uint64_t spacesAfter = (std::uint64_t{spaces} >> lead) & ~std::uint64_t{3};
-    if (lead < 32 && spacesAfter != 0 && waiting > 32) {
-      const std::size_t end = 32 + detail::FindLineEndVector(at + 32, waiting - 32);
-      if (end < waiting) {
-        const auto t = static_cast<std::size_t>(__builtin_ctzll(spacesAfter));
-        begin_ += end + 1;
-        return {std::string_view(at + lead, end - lead), t};
+    // A longer line, or a longer run of line ends before it: the index is
+    // read on, within the waiting bytes.
+    const std::size_t start = FindBit(ends_, begin_, blockEnd_, true);
+    if (start < blockEnd_) {
+      const std::size_t end = FindBit(ends_, start, blockEnd_, false);
+      if (end < blockEnd_) {
+        const std::size_t tag = start + 2 < end ? std::min(FindBit(spaces_, start + 2, end, false), end) : end;
+        begin_ = end + 1;
+        return {std::string_view(data_ + start, end - start), tag - start};
       }
     }
   }
-#endif
   const Taken taken = NextSlowly(*input_, Here());
   Load(taken.place);
   if (taken.ends) endOfInput = true;
