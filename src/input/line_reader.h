@@ -438,7 +438,6 @@ inline TaggedLine LineCursor::Next(bool& endOfInput) {
   // window's index: the bits of the 64 bytes from the first waiting one.
   if (begin_ < quietBelow_) [[likely]] {
     const char* const at = data_ + begin_;
-    const std::size_t waiting = blockEnd_ - begin_;
     std::uint64_t e;
     std::uint64_t s;
     std::memcpy(&e, ends_ + (begin_ >> 3), 8);
@@ -454,8 +453,7 @@ inline TaggedLine LineCursor::Next(bool& endOfInput) {
     const auto lead = static_cast<unsigned>(__builtin_ctzll(~e | kTop));
     const std::uint64_t after = e >> lead;  // its bit 0 is clear
     const auto p = static_cast<std::size_t>(__builtin_ctzll(after | kTop));
-    const std::size_t limit = waiting < 57 ? waiting : 57;
-    if (lead + p < limit) [[likely]] {
+    if (lead + p < 57 && begin_ + lead + p < blockEnd_) [[likely]] {
       // The tag ends at the first space or line end from the line's third
       // character on, or with the line.
       const std::uint64_t stops = ((s >> lead) | after) & ~std::uint64_t{3};
