@@ -124,57 +124,58 @@ Commas FindCommas(std::string_view p) {
 namespace {
 
 #if defined(__SSE2__)
-// SplitPlace for a place of up to 31 bytes: it is copied in front of spaces
-// and its 32 bytes looked at in one step, a bit each for the spaces and the
-// commas; the trimming and the commas' places are counts of bits. False
+// SplitPlace for a place of up to 63 bytes: it is copied in front of spaces
+// and its 64 bytes looked at in four steps, a bit each for the spaces and
+// the commas; the trimming and the commas' places are counts of bits. False
 // (nothing done) for a place of spaces alone, which SplitPlace takes.
 bool SplitShortPlace(std::string_view place, std::string& buffer, PlaceSplit& parts) {
-  if (buffer.size() < 32) buffer.resize(32);
+  if (buffer.size() < 64) buffer.resize(64);
   char* const b = buffer.data();
-  std::memset(b, ' ', 32);
+  std::memset(b, ' ', 64);
   text::CopyShort(b, place.data(), place.size());
-  const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-  const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16));
-  auto bits = [&](char c) {
-    const __m128i m = _mm_set1_epi8(c);
-    return std::uint32_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(lo, m)))} |
-           std::uint32_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(hi, m)))} << 16;
-  };
-  const std::uint32_t others = ~bits(' ');  // the bytes that are no space
+  std::uint64_t spaces = 0;
+  std::uint64_t commas = 0;
+  for (int k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16 * k));
+    spaces |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))))}
+              << (16 * k);
+    commas |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(','))))}
+              << (16 * k);
+  }
+  const std::uint64_t others = ~spaces;  // the bytes that are no space
   if (others == 0) return false;
-  const std::uint32_t commas = bits(',');
   // The place trimmed, and the space after it (the byte after the last that
-  // is no space: the place is at most 31 bytes long).
+  // is no space: the place is at most 63 bytes long).
   std::size_t start = static_cast<std::size_t>(std::countr_zero(others));
-  std::size_t end = 32 - static_cast<std::size_t>(std::countl_zero(others)) + 1;
+  std::size_t end = 64 - static_cast<std::size_t>(std::countl_zero(others)) + 1;
   if (b[start] == '<') ++start;
   if (end - start >= 2 && b[end - 2] == '>') end -= 2;
   auto view = [b](std::size_t from, std::size_t to) { return std::string_view(b + from, to - from); };
   // [from, to) without its leading spaces.
   auto trimmed = [&](std::size_t from, std::size_t to) {
-    const std::uint32_t after = from < 32 ? others & (~std::uint32_t{0} << from) : 0;
+    const std::uint64_t after = from < 64 ? others & (~std::uint64_t{0} << from) : 0;
     const std::size_t first = after != 0 ? static_cast<std::size_t>(std::countr_zero(after)) : to;
     return first < to ? view(first, to) : view(to, to);
   };
   const std::string_view p = view(start, end);
-  std::uint32_t m = commas & (end >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << end) - 1) & (~std::uint32_t{0} << start);
+  std::uint64_t m = commas & (end >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << end) - 1) & (~std::uint64_t{0} << start);
   if (m == 0) {
     parts.church = p;
     parts.rest = p;
     return true;
   }
-  const std::size_t last = 31 - static_cast<std::size_t>(std::countl_zero(m));
+  const std::size_t last = 63 - static_cast<std::size_t>(std::countl_zero(m));
   parts.country = trimmed(last + 1, end);
-  m &= ~(std::uint32_t{1} << last);
+  m &= ~(std::uint64_t{1} << last);
   if (m == 0) {
     parts.rest = view(start, last);
     parts.parish = trimmed(start, last);
     return true;
   }
-  const std::size_t beforeLast = 31 - static_cast<std::size_t>(std::countl_zero(m));
+  const std::size_t beforeLast = 63 - static_cast<std::size_t>(std::countl_zero(m));
   parts.county = trimmed(beforeLast + 1, last);
   parts.rest = view(start, beforeLast);
-  m &= ~(std::uint32_t{1} << beforeLast);
+  m &= ~(std::uint64_t{1} << beforeLast);
   if (m == 0) {
     parts.parish = trimmed(start, beforeLast);
   } else {
@@ -191,7 +192,7 @@ bool SplitShortPlace(std::string_view place, std::string& buffer, PlaceSplit& pa
 PlaceSplit SplitPlace(std::string_view place, std::string& buffer) {
   PlaceSplit parts;
 #if defined(__SSE2__)
-  if (place.size() <= 31 && SplitShortPlace(place, buffer, parts)) return parts;
+  if (place.size() <= 63 && SplitShortPlace(place, buffer, parts)) return parts;
 #endif
   place = text::Trim(place);
   // The place, one space, and room for the comma search's last look.
