@@ -62,12 +62,14 @@ struct File::Behind {
   }
 
   // Takes the first n bytes of `full` to write; `full` gets the other
-  // buffer, once written. Returns the system error of a write that failed
-  // since the last call, or 0: then nothing is taken. Throws
+  // buffer, once written. `capacity` is what `full` holds, and so what the
+  // other one is made to hold: the file may fill more of its buffer later
+  // (UseBufferSize) than it does now. Returns the system error of a write
+  // that failed since the last call, or 0: then nothing is taken. Throws
   // std::system_error when the thread cannot be started.
-  int Hand(std::unique_ptr<unsigned char[]>& full, std::size_t n, std::size_t bufferSize) {
+  int Hand(std::unique_ptr<unsigned char[]>& full, std::size_t n, std::size_t capacity) {
     if (!thread.joinable()) {
-      spare.reset(new unsigned char[bufferSize]);
+      spare.reset(new unsigned char[capacity]);
       thread = StartQuietThread([this] { Run(); });
     } else {
       WaitFree();
@@ -189,7 +191,9 @@ void File::FlushFullBuffer() {
   }
   int err = 0;
   try {
-    err = behind_->Hand(buffer_, writeLen_, bufferSize_);
+    // The buffer holds kBufferSize bytes, or the larger size WriteBehind
+    // gave it (a size chosen later is never larger than kBufferSize).
+    err = behind_->Hand(buffer_, writeLen_, std::max(bufferSize_, kBufferSize));
   } catch (const std::system_error&) {
     // No thread to be had: the file is written as it goes from now on.
     behind_.reset();

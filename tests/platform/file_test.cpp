@@ -76,6 +76,27 @@ TEST_F(FileWriteTest, InPlaceWritesMatchWrite) {
   }
 }
 
+// A buffer size chosen again once the thread writes behind, larger than
+// the one of the first hand-over: each buffer holds it (the one made for
+// the thread was once only as large as the first size, and the next fill
+// ran past its end), and the file is the bytes written.
+TEST_F(FileWriteTest, BufferSizeGrownWhileWrittenBehind) {
+  File file = File::Open(Path("out"), File::Mode::kCreate);
+  file.UseBufferSize(64);
+  file.WriteBehind();
+  std::string expected;
+  for (const std::size_t size : {std::size_t{64}, std::size_t{4096}, File::kBufferSize, std::size_t{100}}) {
+    file.UseBufferSize(size);
+    for (int i = 0; i < 4; ++i) {
+      const std::string piece(size + 7, static_cast<char>('a' + expected.size() % 26));
+      file.Write(piece);
+      expected += piece;
+    }
+  }
+  file.Close();
+  EXPECT_EQ(test::ReadWholeFile(Path("out")), expected);
+}
+
 // A write that fails on the thread (here: past the file size limit) throws
 // from a later call, and nothing before it is lost.
 TEST_F(FileWriteTest, FailedWriteBehindThrowsLater) {
