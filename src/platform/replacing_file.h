@@ -15,11 +15,13 @@
 //
 // The temporary file has no name where the file system allows it (Linux's
 // O_TMPFILE): it is given one only at Commit, so a process killed by any
-// signal, SIGKILL too, leaves nothing. Elsewhere it is a hidden file
-// ".NAME.kwtmp.XXXXXX" beside the target, which RemoveTemporaryFilesOnSignal
-// removes from a signal handler and which a later replacement of the same
-// target (or RemoveStaleTemporaries at a program's start) removes when the
-// process that made it is gone.
+// signal, SIGKILL too, leaves nothing. On Windows it has a hidden name but
+// is marked for deletion on its handle until Commit, so that the system
+// removes it with the process however that ends (TerminateProcess too).
+// Elsewhere it is a hidden file ".NAME.kwtmp.XXXXXX" beside the target,
+// which RemoveTemporaryFilesOnSignal removes from a signal handler and
+// which a later replacement of the same target (or RemoveStaleTemporaries
+// at a program's start) removes when the process that made it is gone.
 //
 // Two kinds of target:
 //   - an output (kNewOrExisting): may be new; an existing one must be
@@ -60,7 +62,8 @@ class ReplacingFile {
   using TempHook = std::function<void(const std::string& tempPath)>;
   enum class TargetKind { kNewOrExisting, kExistingFile };
   // kNamed: a hidden named temporary file even where an unnamed one could be
-  // made (what a file system without O_TMPFILE gets).
+  // made (what a file system without O_TMPFILE gets; on Windows, one that
+  // refuses the mark for deletion).
   enum class Temporary { kUnnamedWherePossible, kNamed };
 
   // Creates the temporary file for `target`. Throws RunError (named after
@@ -82,7 +85,8 @@ class ReplacingFile {
   // The file that is replaced (a symbolic link resolved).
   const std::string& TargetPath() const { return targetPath_; }
   // The temporary file's path while it has one (a named temporary file);
-  // empty for an unnamed one and once committed or discarded.
+  // empty for an unnamed one (on Windows, one marked for deletion) and once
+  // committed or discarded.
   const std::string& TempPath() const { return tempPath_; }
 
   // The length of the existing file (kExistingFile), as it was when opened.
@@ -108,8 +112,8 @@ class ReplacingFile {
   std::string targetPath_;
   std::string tempPath_;   // a named temporary file (or the name an unnamed one is linked under at Commit)
   bool open_ = false;      // made and neither committed nor discarded
-  int tempFd_ = -1;        // the temporary file, holding the lock that marks it as in use
-  bool unnamed_ = false;   // tempFd_ is an O_TMPFILE file
+  int tempFd_ = -1;        // the temporary file, holding the lock that marks it as in use (on Windows its handle, as HandleToLong gives it)
+  bool unnamed_ = false;   // tempFd_ is an O_TMPFILE file (on Windows: marked for deletion)
   int slot_ = -1;          // its place among the files a signal handler removes
   TargetKind kind_;
   std::uint32_t mode_ = 0;  // the permissions (the attributes on Windows) the target keeps
@@ -149,7 +153,8 @@ std::string ReplacementTargetOf(const std::string& target);
 // RemoveStaleTemporaries: removes the temporary files ".NAME.kwtmp.XXXXXX" that an earlier process
 // left beside `target` (a link resolved as a replacement resolves it): only
 // the user's own, and only those no running replacement holds (on Windows,
-// the copies put aside, as RemoveAsideCopies). Never throws. Given the
+// those no process holds open, whoever made them, and the copies put
+// aside, as RemoveAsideCopies). Never throws. Given the
 // names beginning with a dot of a folder already read (`listedFolder`, a
 // host path), it looks among them instead of reading that folder again.
 #ifdef _WIN32
@@ -157,21 +162,12 @@ inline std::span<const int> TerminatingSignals() { return {}; }
 // Windows: for the handler of Ctrl-C, Ctrl-Break and the console's closing,
 // which runs on a thread of its own.
 void RemoveTemporaryFilesOnSignal() noexcept;
-inline void RemoveStaleTemporaries(const std::string& target) noexcept {
-  try {
-    RemoveAsideCopies(target);
-  } catch (...) {
-  }
-}
-inline void RemoveStaleTemporaries(const std::string& target, const std::string&, const std::vector<std::string>&) noexcept {
-  RemoveStaleTemporaries(target);
-}
 #else
 std::span<const int> TerminatingSignals();
 void RemoveTemporaryFilesOnSignal() noexcept;
+#endif
 void RemoveStaleTemporaries(const std::string& target) noexcept;
 void RemoveStaleTemporaries(const std::string& target, const std::string& listedFolder,
                             const std::vector<std::string>& hiddenNames) noexcept;
-#endif
 
 }  // namespace kw::platform

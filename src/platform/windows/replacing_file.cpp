@@ -6,12 +6,28 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "platform/error.h"
 #include "platform/windows/wide.h"
+
+// The temporary file is made with a name (Windows has no unnamed files) and
+// at once marked for deletion on its handle (its delete disposition): the
+// system removes it when the last handle to it closes, which a process
+// killed by TerminateProcess does too. Commit clears the mark and renames
+// the file into place through the same handle. Where the file system
+// refuses the mark, the file stays a plain hidden one, removed by the
+// handler of Ctrl-C and the console's closing and, after a harder end, by
+// the next replacement of the same file.
+//
+// The handle is shared for reading, writing and deleting, so that the
+// handler of Ctrl-C may delete the file; it also marks the file as in use: a
+// later replacement removes a temporary file only when it can open it with
+// no sharing at all, that is when no process holds it.
 
 namespace kw::platform {
 
@@ -19,10 +35,22 @@ namespace {
 
 using windows::Narrow;
 using windows::WidePath;
+using windows::Widen;
+
+// Classes of SetFileInformationByHandle that the headers name only for a
+// later Windows 10 than the one built for.
+constexpr auto kRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kRenameReplaceIfExists = 0x1;  // FILE_RENAME_FLAG_REPLACE_IF_EXISTS
+constexpr DWORD kRenamePosixSemantics = 0x2;   // FILE_RENAME_FLAG_POSIX_SEMANTICS
+
+constexpr std::string_view kTempKind = "kwtmp";
+constexpr std::size_t kSuffixLength = 6;  // six hexadecimal digits
 
 [[noreturn]] void ThrowLast(const std::string& what, bool reading = false) {
   host::ThrowSystemError(static_cast<int>(::GetLastError()), what, reading);
 }
+
+HANDLE H(int handle) { return ::LongToHandle(handle); }
 
 // The folder part of a full path (with its final backslash) and the name.
 void SplitPath(const std::string& path, std::string& folder, std::string& name) {
@@ -47,39 +75,107 @@ std::string FullPath(const std::string& path) {
 
 // A name beside `target` that no file has yet: ".NAME.kind.XXXXXX", hidden
 // from the DOS view and from Explorer by its attribute.
-std::string SideName(const std::string& target, const char* kind) {
+std::string SideName(const std::string& target, std::string_view kind) {
   static std::mt19937 random{std::random_device{}()};
   std::string folder, name;
   SplitPath(target, folder, name);
-  char suffix[8];
+  char suffix[kSuffixLength + 2];
   std::snprintf(suffix, sizeof suffix, "%06X", static_cast<unsigned>(random() & 0xFFFFFF));
-  return folder + "." + name + "." + kind + "." + suffix;
+  return folder + "." + name + "." + std::string(kind) + "." + suffix;
+}
+
+// True for ".NAME.kind.XXXXXX" as SideName makes it for `name`.
+bool IsSideName(std::string_view found, const std::string& name, std::string_view kind) {
+  const std::string prefix = "." + name + "." + std::string(kind) + ".";
+  if (found.size() != prefix.size() + kSuffixLength) return false;
+  // Names compare as Windows compares them, without regard to case.
+  if (::CompareStringOrdinal(Widen(found.substr(0, prefix.size())).c_str(), -1, Widen(prefix).c_str(), -1, TRUE) !=
+      CSTR_EQUAL)
+    return false;
+  return std::all_of(found.end() - kSuffixLength, found.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
+}
+
+// Calls `each` with the full path of every file beside `target` named
+// ".NAME.kind.*" in SideName's way.
+template <typename Each>
+void ForEachSideFile(const std::string& target, std::string_view kind, Each each) {
+  std::string folder, name;
+  SplitPath(target, folder, name);
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileW(WidePath(folder + "." + name + "." + std::string(kind) + ".*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  std::vector<std::string> names;
+  do {
+    const std::string foundName = Narrow(found.cFileName);
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && IsSideName(foundName, name, kind))
+      names.push_back(foundName);
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  for (const std::string& n : names) each(folder + n);
+}
+
+bool SetDeletePending(HANDLE h, bool pending) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = pending ? TRUE : FALSE;
+  return ::SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// Renames the file open as `h` (with DELETE access) to the full path `to`;
+// returns 0 or the system's error. Replacing a file of that name is tried
+// first with POSIX semantics (Windows 10 1709 and later on NTFS: the
+// replaced file may be open elsewhere), then the classic way.
+DWORD RenameByHandle(HANDLE h, const std::string& to, bool replace) {
+  const std::wstring name = WidePath(to);
+  const std::size_t bytes = name.size() * sizeof(wchar_t);
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + bytes);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(bytes);
+  std::memcpy(info->FileName, name.data(), bytes);
+  const DWORD size = static_cast<DWORD>(buffer.size());
+  if (replace) {
+    info->Flags = kRenameReplaceIfExists | kRenamePosixSemantics;
+    if (::SetFileInformationByHandle(h, kRenameInfoEx, info, size)) return 0;
+    info->Flags = 0;
+  }
+  info->ReplaceIfExists = replace ? TRUE : FALSE;
+  return ::SetFileInformationByHandle(h, FileRenameInfo, info, size) ? 0 : ::GetLastError();
+}
+
+// Removes an earlier process's temporary file: one that nobody holds open
+// (opening it with no sharing fails while a replacement under way holds
+// it, and a file marked for deletion cannot be opened at all).
+void RemoveIfUnheld(const std::string& path) {
+  const std::wstring wide = WidePath(path);
+  HANDLE h = ::CreateFileW(wide.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool plain = ::GetFileInformationByHandle(h, &info) &&
+                     (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
+  const bool marked = plain && SetDeletePending(h, true);
+  ::CloseHandle(h);
+  if (plain && !marked) {
+    ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ::DeleteFileW(wide.c_str());
+  }
 }
 
 // An old copy of a program put aside while it ran (it cannot be removed
 // while it runs): removed by the next replacement of the same file, or by
 // RemoveAsideCopies at the next start. Copies still in use stay.
 void RemoveAsides(const std::string& target) {
-  std::string folder, name;
-  SplitPath(target, folder, name);
-  WIN32_FIND_DATAW found;
-  HANDLE search = ::FindFirstFileW(WidePath(folder + "." + name + ".kwold.*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::wstring path = WidePath(folder + Narrow(found.cFileName));
-    ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!::DeleteFileW(path.c_str())) ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
-  } while (::FindNextFileW(search, &found));
-  ::FindClose(search);
+  ForEachSideFile(target, "kwold", [](const std::string& path) {
+    const std::wstring wide = WidePath(path);
+    ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!::DeleteFileW(wide.c_str())) ::SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_HIDDEN);
+  });
 }
 
-// Flushes a closed file to the disk by its path.
-void SyncPath(const std::string& path) {
-  HANDLE h = ::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
-  ::FlushFileBuffers(h);
-  ::CloseHandle(h);
+void RemoveStale(const std::string& target) {
+  RemoveAsides(target);
+  ForEachSideFile(target, kTempKind, RemoveIfUnheld);
 }
 
 bool InUse(DWORD err) { return err == ERROR_ACCESS_DENIED || err == ERROR_SHARING_VIOLATION; }
@@ -87,8 +183,8 @@ bool InUse(DWORD err) { return err == ERROR_ACCESS_DENIED || err == ERROR_SHARIN
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                                   FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// The temporary files of the replacements under way, for the handler of the
-// console's Ctrl-C (which Windows runs on a thread of its own).
+// The named temporary files of the replacements under way, for the handler
+// of the console's Ctrl-C (which Windows runs on a thread of its own).
 std::mutex gLiveMutex;
 std::vector<std::wstring> gLive;
 
@@ -107,8 +203,8 @@ void Untrack(const std::string& temp) {
 
 void RemoveTemporaryFilesOnSignal() noexcept {
   std::lock_guard lock(gLiveMutex);
-  // Open for writing, the file goes once its handle is closed (at the end of
-  // the program); it never takes the target's place.
+  // Held open, the file goes once its handle is closed (at the end of the
+  // program); it never takes the target's place.
   for (const std::wstring& temp : gLive) {
     ::SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
     ::DeleteFileW(temp.c_str());
@@ -122,7 +218,19 @@ void RemoveAsideCopies(const std::string& hostPath) {
 
 std::string ReplacementTargetOf(const std::string& target) { return FullPath(target); }
 
-ReplacingFile::ReplacingFile(const std::string& target, TempHook tempChanged, TargetKind kind, Temporary)
+void RemoveStaleTemporaries(const std::string& target) noexcept {
+  try {
+    if (!target.empty()) RemoveStale(FullPath(target));
+  } catch (...) {
+    // Nothing to tidy where the target cannot be reached.
+  }
+}
+
+void RemoveStaleTemporaries(const std::string& target, const std::string&, const std::vector<std::string>&) noexcept {
+  RemoveStaleTemporaries(target);
+}
+
+ReplacingFile::ReplacingFile(const std::string& target, TempHook tempChanged, TargetKind kind, Temporary temporary)
     : targetPath_(target), kind_(kind), tempChanged_(std::move(tempChanged)) {
   targetPath_ = FullPath(target);
   const std::wstring wideTarget = WidePath(targetPath_);
@@ -133,7 +241,6 @@ ReplacingFile::ReplacingFile(const std::string& target, TempHook tempChanged, Ta
       throw RunError(errcode::kPathFileAccessError, targetPath_ + ": not a file");
     if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
       throw RunError(errcode::kPermissionDenied, targetPath_ + ": read-only");
-    RemoveAsides(targetPath_);
     HANDLE original = ::CreateFileW(wideTarget.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (original == INVALID_HANDLE_VALUE) ThrowLast(targetPath_);
@@ -153,34 +260,43 @@ ReplacingFile::ReplacingFile(const std::string& target, TempHook tempChanged, Ta
     mode_ = attributes & kKeptAttributes;
     keepOwner_ = true;
   }
+  RemoveStale(targetPath_);
+
+  HANDLE h = INVALID_HANDLE_VALUE;
+  std::string temp;
   for (int attempt = 0;; ++attempt) {
-    const std::string temp = SideName(targetPath_, "kwtmp");
-    HANDLE h = ::CreateFileW(WidePath(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-      if (::GetLastError() == ERROR_FILE_EXISTS && attempt < 100) continue;
-      const DWORD err = ::GetLastError();
-      Discard();
-      host::ThrowSystemError(static_cast<int>(err), target);
-    }
-    ::CloseHandle(h);
+    temp = SideName(targetPath_, kTempKind);
+    h = ::CreateFileW(WidePath(temp).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (h != INVALID_HANDLE_VALUE) break;
+    // Another file of that name, or one marked for deletion (which Windows
+    // reports as access denied): another name.
+    const DWORD err = ::GetLastError();
+    if ((err == ERROR_FILE_EXISTS && attempt < 100) || (err == ERROR_ACCESS_DENIED && attempt < 3)) continue;
+    Discard();
+    host::ThrowSystemError(static_cast<int>(err), target);
+  }
+  tempFd_ = ::HandleToLong(h);
+  open_ = true;
+  unnamed_ = temporary == Temporary::kUnnamedWherePossible && SetDeletePending(h, true);
+  if (!unnamed_) {
     tempPath_ = temp;
     Track(tempPath_);
     if (tempChanged_) tempChanged_(tempPath_);
-    break;
   }
-  try {
-    file_ = File::Open(tempPath_, File::Mode::kCreate);
-  } catch (...) {
+  HANDLE own = nullptr;
+  if (!::DuplicateHandle(::GetCurrentProcess(), h, ::GetCurrentProcess(), &own, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+    const DWORD err = ::GetLastError();
     Discard();
-    throw;
+    host::ThrowSystemError(static_cast<int>(err), target);
   }
+  file_ = File::Adopt(reinterpret_cast<host::Handle>(own), unnamed_ ? targetPath_ : tempPath_, File::Mode::kCreate);
 }
 
 ReplacingFile::~ReplacingFile() { Discard(); }
 
 void ReplacingFile::CheckOpen() const {
-  if (tempPath_.empty() || !file_.IsOpen())
-    throw RunError(errcode::kIllegalFunctionCall, targetPath_ + ": copy already finished");
+  if (!open_ || !file_.IsOpen()) throw RunError(errcode::kIllegalFunctionCall, targetPath_ + ": copy already finished");
 }
 
 void ReplacingFile::CopyOriginal(std::uint64_t offset, std::uint64_t length) {
@@ -211,40 +327,61 @@ void ReplacingFile::Write(const void* data, std::size_t length) {
   file_.Write(data, length);
 }
 
+// Renames the temporary file over the target. A running program cannot be
+// replaced or removed, but it can be renamed: it goes aside, the copy takes
+// its name, and the old copy is removed once nothing runs it any more.
+// Throws RunError; the target is then as it was.
+void ReplacingFile::LinkIntoPlace() {
+  HANDLE h = H(tempFd_);
+  DWORD err = RenameByHandle(h, targetPath_, true);
+  if (err != 0 && InUse(err) && keepOwner_) {
+    const std::string aside = SideName(targetPath_, "kwold");
+    const std::wstring wideAside = WidePath(aside);
+    const std::wstring target = WidePath(targetPath_);
+    if (::MoveFileExW(target.c_str(), wideAside.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      err = RenameByHandle(h, targetPath_, false);
+      if (err != 0) {
+        ::MoveFileExW(wideAside.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+      } else {
+        ::SetFileAttributesW(wideAside.c_str(), FILE_ATTRIBUTE_HIDDEN);
+        RemoveAsides(targetPath_);
+      }
+    }
+  }
+  if (err != 0) host::ThrowSystemError(static_cast<int>(err), targetPath_);
+}
+
 void ReplacingFile::Commit() {
-  if (tempPath_.empty()) return;
+  if (!open_) return;
   if (file_.IsOpen()) file_.Close();
+  HANDLE h = H(tempFd_);
   const bool existing = kind_ == TargetKind::kExistingFile;
-  if (existing) SyncPath(tempPath_);
-  const std::wstring temp = WidePath(tempPath_);
-  const std::wstring target = WidePath(targetPath_);
+  if (existing && !::FlushFileBuffers(h)) ThrowLast(targetPath_);
   // The target's own attributes (a new file: none); the copy is no longer hidden.
-  if (!::SetFileAttributesW(temp.c_str(), mode_ != 0 ? mode_ : FILE_ATTRIBUTE_NORMAL)) ThrowLast(targetPath_);
+  FILE_BASIC_INFO basic{};
+  basic.FileAttributes = mode_ != 0 ? mode_ : FILE_ATTRIBUTE_NORMAL;
+  if (!::SetFileInformationByHandle(h, FileBasicInfo, &basic, sizeof basic)) ThrowLast(targetPath_);
   // Renames over the target need it closed here.
   if (originalFd_ != host::kNoHandle) ::CloseHandle(reinterpret_cast<HANDLE>(originalFd_));
   originalFd_ = host::kNoHandle;
-  const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-  if (!::MoveFileExW(temp.c_str(), target.c_str(), flags)) {
-    const DWORD err = ::GetLastError();
-    if (!InUse(err) || !keepOwner_) host::ThrowSystemError(static_cast<int>(err), targetPath_);
-    // A running program cannot be replaced or removed, but it can be
-    // renamed: it goes aside, the copy takes its name, and the old copy is
-    // removed once nothing runs it any more.
-    const std::string aside = SideName(targetPath_, "kwold");
-    const std::wstring wideAside = WidePath(aside);
-    if (!::MoveFileExW(target.c_str(), wideAside.c_str(), MOVEFILE_WRITE_THROUGH))
-      host::ThrowSystemError(static_cast<int>(err), targetPath_);
-    if (!::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-      const DWORD failed = ::GetLastError();
-      ::MoveFileExW(wideAside.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-      host::ThrowSystemError(static_cast<int>(failed), targetPath_);
-    }
-    ::SetFileAttributesW(wideAside.c_str(), FILE_ATTRIBUTE_HIDDEN);
-    RemoveAsides(targetPath_);
+  // The mark goes just before the rename: a process ended between the two
+  // leaves a named temporary file, which the next replacement removes.
+  if (unnamed_ && !SetDeletePending(h, false)) ThrowLast(targetPath_);
+  try {
+    LinkIntoPlace();
+  } catch (...) {
+    if (unnamed_) SetDeletePending(h, true);
+    throw;
   }
-  Untrack(tempPath_);
-  tempPath_.clear();
-  if (tempChanged_) tempChanged_("");
+  if (existing) ::FlushFileBuffers(h);
+  ::CloseHandle(h);
+  tempFd_ = -1;
+  open_ = false;
+  if (!tempPath_.empty()) {
+    Untrack(tempPath_);
+    tempPath_.clear();
+    if (tempChanged_) tempChanged_("");
+  }
 }
 
 void ReplacingFile::Discard() noexcept {
@@ -257,12 +394,21 @@ void ReplacingFile::Discard() noexcept {
       // Closing what is thrown away: its failure does not matter.
     }
   }
+  if (!open_) return;
+  open_ = false;
+  // Marked for deletion, the file goes with its last handle; a named one
+  // is removed by its name.
+  const bool marked = unnamed_ && SetDeletePending(H(tempFd_), true);
+  ::CloseHandle(H(tempFd_));
+  tempFd_ = -1;
   if (tempPath_.empty()) return;
   try {
     Untrack(tempPath_);
-    const std::wstring temp = WidePath(tempPath_);
-    ::SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
-    ::DeleteFileW(temp.c_str());
+    if (!marked) {
+      const std::wstring temp = WidePath(tempPath_);
+      ::SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+      ::DeleteFileW(temp.c_str());
+    }
   } catch (...) {
   }
   tempPath_.clear();
