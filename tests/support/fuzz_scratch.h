@@ -58,6 +58,16 @@ inline void WriteFuzzFile(const std::string& path, std::string_view bytes) {
   f.Close();
 }
 
+// The bytes of a file, read whole in one go (ReadWholeFile's stream takes
+// them a character at a time, which under the sanitizers costs more than
+// a small run).
+inline std::string ReadFuzzFile(const std::string& path) {
+  platform::File f = platform::File::Open(path, platform::File::Mode::kRead);
+  std::string bytes(static_cast<std::size_t>(f.Length()), '\0');
+  bytes.resize(f.Read(bytes.data(), bytes.size()));
+  return bytes;
+}
+
 // One byte of the input taken from its front to choose how it is used, or
 // 0 when there is none.
 inline unsigned char TakeByte(const unsigned char*& data, std::size_t& size) {

@@ -8,6 +8,11 @@
 // their tags, the end of input, the bytes read the display is told and the
 // bytes written must be those of ReadTaggedLine called line after line, the
 // lines written in turn on one thread.
+//
+// The files are in memory. The file written behind is one for the whole
+// run, rewritten from its start for each input with the input's buffer
+// size, so that its thread is started once and not per input: each input
+// hands it buffers, and the flush at its end waits for them.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +24,7 @@
 #include "input/line_reader.h"
 #include "platform/file.h"
 #include "support/fuzz_scratch.h"
+#include "support/memory_files.h"
 #include "text/run_error.h"
 
 namespace {
@@ -41,18 +47,35 @@ struct Reading {
   bool operator==(const Reading&) const = default;
 };
 
+test::MemoryFiles& Files() {
+  static test::MemoryFiles* const files = new test::MemoryFiles;
+  return *files;
+}
+
+// The file written behind, kept open.
+platform::File& Behind() {
+  static platform::File* const file = [] {
+    auto* f = new platform::File(Files().Open("OUT1", platform::File::Mode::kCreate));
+    f->UseBufferSize(64);
+    f->WriteBehind();
+    return f;
+  }();
+  return *file;
+}
+
 // With `fast`, the cursor and the file written behind; else ReadTaggedLine
-// and the file written in turn.
+// and a file written in turn.
 Reading Read(std::size_t window, std::size_t buffer, bool fast) {
-  const std::string& dir = test::FuzzScratch();
   FetchLog log;
   input::LineInput in;
   in.display = &log;
-  input::StartInput(in, platform::File::Open(dir + "IN.GED", platform::File::Mode::kRead), window);
+  input::StartInput(in, Files().Open("IN.GED", platform::File::Mode::kRead), window);
   Reading r;
-  platform::File out = platform::File::Open(dir + (fast ? "OUT1" : "OUT2"), platform::File::Mode::kCreate);
+  platform::File inTurn;
+  if (!fast) inTurn = Files().Open("OUT2", platform::File::Mode::kCreate);
+  platform::File& out = fast ? Behind() : inTurn;
+  out.Seek(0);
   out.UseBufferSize(buffer);
-  if (fast) out.WriteBehind();
   bool endOfInput = false;
   r.lines.emplace_back(input::ReadLine(in, endOfInput));
   r.tagEnds.push_back(0);
@@ -71,10 +94,16 @@ Reading Read(std::size_t window, std::size_t buffer, bool fast) {
   } else {
     while (!endOfInput) take(input::ReadTaggedLine(in, endOfInput));
   }
-  out.Close();
+  const std::uint64_t length = out.Position();
+  if (fast) {
+    out.Flush();
+  } else {
+    out.Close();
+  }
   r.ended = endOfInput;
   r.fetched = std::move(log.events);
-  r.written = test::ReadWholeFile(dir + (fast ? "OUT1" : "OUT2"));
+  r.written = Files().Contents(fast ? "OUT1" : "OUT2").substr(0, length);
+  if (r.written.size() != length) KW_BROKEN();
   if (in.display != &log || in.file.IsOpen()) KW_BROKEN();
   return r;
 }
@@ -86,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned char bufferChoice = test::TakeByte(data, size);
   std::string bytes = "0 HEAD\r\n";
   bytes.append(reinterpret_cast<const char*>(data), size);
-  test::WriteFuzzFile(test::FuzzScratch() + "IN.GED", bytes);
+  Files().Put("IN.GED", bytes);
   const std::size_t window = input::ReadBuffer::kCapacity + windowChoice * 3u;
   const std::size_t buffer = 64 + bufferChoice * 16u;
   const Reading inTurn = Read(window, buffer, false);

@@ -19,6 +19,7 @@
 #include "input/line_reader.h"
 #include "input/text_report.h"
 #include "support/fuzz_scratch.h"
+#include "support/memory_files.h"
 #include "text/run_error.h"
 
 namespace {
@@ -55,17 +56,22 @@ class Keeper : public EntrySink {
   Read& read_;
 };
 
+// The report, in memory.
+kw::test::MemoryFiles& Files() {
+  static kw::test::MemoryFiles* const files = new kw::test::MemoryFiles;
+  return *files;
+}
+
 Read ReadReport(std::size_t window) {
-  kw::platform::HostFileSystem files;
   SilentDisplay display;
   EntryTable entries;
   kw::text::ConversionSettings settings;
-  ConversionContext context{files, display, entries, settings};
+  ConversionContext context{Files(), display, entries, settings};
   context.inputWindow = window;
   Read read;
   Keeper keeper(read);
   try {
-    ConvertInputFile(context, kw::test::FuzzScratch(), "IN.TXT", keeper);
+    ConvertInputFile(context, "", "IN.TXT", keeper);
   } catch (const kw::RunError& e) {
     read.error = e.code();
   }
@@ -78,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const unsigned char choice = kw::test::TakeByte(data, size);
   std::string bytes = "IGI report\r\n";
   bytes.append(reinterpret_cast<const char*>(data), size);
-  kw::test::WriteFuzzFile(kw::test::FuzzScratch() + "IN.TXT", bytes);
+  Files().Put("IN.TXT", bytes);
   const Read usual = ReadReport(kDefaultInputWindow);
   // A window of three blocks and a little more: a short report crosses it.
   const Read small = ReadReport(ReadBuffer::kCapacity + choice);

@@ -9,12 +9,18 @@
 // gives the count, the lengths and (Windows-1252) the code page, whose
 // records all start as live ones and whose strict D fields are whole dates
 // or blank. And the same entries written through a buffer of an odd size
-// give the same bytes.
+// (down to one byte, for the short outputs) give the same bytes.
 //
 // The input: four bytes choosing the form, the modes, the date form with the
 // source option, and the input's character set; then entries of eleven
 // values, each a length byte and its bytes (line ends dropped: the readers
 // hand on lines).
+//
+// The runs are held to one processor, so that the output is not written
+// behind on a thread (the threads are fuzzed by cursor_fuzz): a writer asks
+// for it, and a thread started and ended per run, or a buffer of two
+// megabytes made for it, would cost more than the run.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -27,6 +33,8 @@
 #include "output/output_writer.h"
 #include "platform/file.h"
 #include "support/fuzz_scratch.h"
+#include "support/memory_files.h"
+#include "support/one_processor.h"
 #include "text/charset.h"
 #include "text/conversion_settings.h"
 #include "text/run_error.h"
@@ -40,12 +48,17 @@ struct Entry {
   input::EntryFields Fields() const { return {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]}; }
 };
 
+// The output file, in memory: a run costs the writer and not the file system.
+test::MemoryFiles& Files() {
+  static test::MemoryFiles* const files = new test::MemoryFiles;
+  return *files;
+}
+
 std::string Write(const text::ConversionSettings& settings, text::Charset charset, const std::vector<Entry>& entries,
                   std::size_t buffer, std::int32_t& count) {
-  const std::string path = test::FuzzScratch() + "OUT";
   input::SilentDisplay display;
   {
-    platform::File out = platform::File::Open(path, platform::File::Mode::kCreate);
+    platform::File out = Files().Open("OUT", platform::File::Mode::kCreate);
     if (buffer != 0) out.UseBufferSize(buffer);
     const std::unique_ptr<output::OutputWriter> writer =
         output::MakeOutputWriter(out, settings, display, platform::Date{29, 2, 2024});
@@ -56,7 +69,7 @@ std::string Write(const text::ConversionSettings& settings, text::Charset charse
     count = writer->RecordCount();
     writer->EndRun();
   }
-  return test::ReadWholeFile(path);
+  return Files().Contents("OUT");
 }
 
 bool ValidUtf8(std::string_view s) {
@@ -154,6 +167,11 @@ void CheckDbf(std::string_view f, const text::ConversionSettings& settings, std:
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  static test::OneProcessor oneProcessor;
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 4) return 0;
   text::ConversionSettings settings;
@@ -168,7 +186,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const text::Charset sets[] = {text::Charset::kAnsel, text::Charset::kWindows1252, text::Charset::kCp437,
                                 text::Charset::kAscii, text::Charset::kUtf8};
   const text::Charset charset = sets[data[3] % 5];
-  const std::size_t buffer = 1 + data[3] / 5 * 17;
+  // The buffer of the second writing: from one byte up, but with no more
+  // than about 64 of them to the output (chosen once its length is
+  // known): a tiny buffer meets the short outputs, where it crosses every
+  // value as well, without a system call per byte of a long one.
+  const std::size_t smallBuffer = 1 + data[3] / 5 * 17;
 
   std::vector<Entry> entries;
   std::size_t i = 4;
@@ -195,6 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (count != static_cast<std::int32_t>(entries.size())) KW_BROKEN();
   std::int32_t again = 0;
+  const std::size_t buffer = std::min(std::max(smallBuffer, file.size() / 64), platform::File::kBufferSize);
   if (Write(settings, charset, entries, buffer, again) != file || again != count) KW_BROKEN();
 
   const bool utf8Text = settings.modes.utf8 && settings.form != text::OutputForm::kDbf;

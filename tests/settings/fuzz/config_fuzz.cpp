@@ -7,9 +7,10 @@
 // settings saved then come back on the next start, and the save changes
 // nothing but the record's text (in a record the program wrote, its three
 // digits).
+#include <dirent.h>
+
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -30,27 +31,46 @@ bool Same(const settings::Settings& a, const settings::Settings& b) {
          a.monitorType == b.monitorType;
 }
 
-}  // namespace
+// The number of names in a folder.
+std::size_t Entries(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) KW_BROKEN();
+  std::size_t n = 0;
+  while (const dirent* e = ::readdir(dir)) n += std::string_view(e->d_name) != "." && std::string_view(e->d_name) != "..";
+  ::closedir(dir);
+  return n;
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const unsigned char choice = test::TakeByte(data, size);
-  const std::string folder = test::FuzzScratch() + "config";
-  std::filesystem::create_directories(folder);
-  const std::string path = folder + "/KINWEFT.EXE";
-  const std::string before(reinterpret_cast<const char*>(data), size);
-  test::WriteFuzzFile(path, before);
-
-  platform::DosFileSystem dos(folder, folder);
+// What every input works with, made once: the folder, its DOS view and a
+// screen whose keyboard answers the key after "Old:" and "New:".
+struct Bench {
+  // The scratch folder itself, with nothing else in it: a short path.
+  const std::string folder = test::FuzzScratch();
+  const std::string path = folder + "KINWEFT.EXE";
+  platform::DosFileSystem dos{folder, folder};
   platform::Screen screenModel;
   test::ScriptedKeyboard keyboard;
   test::RecordingSpeaker speaker;
-  screen::Ui ui(screenModel, keyboard, speaker);
-  keyboard.Type("xxxx");  // the key after "Old:" and "New:"
+  screen::Ui ui{screenModel, keyboard, speaker};
   const settings::ProgramFile program{dos, {}};
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Bench* const bench = new Bench;
+  const std::string& folder = bench->folder;
+  const std::string& path = bench->path;
+  screen::Ui& ui = bench->ui;
+  const settings::ProgramFile& program = bench->program;
+  const unsigned char choice = test::TakeByte(data, size);
+  const std::string before(reinterpret_cast<const char*>(data), size);
+  test::WriteFuzzFile(path, before);
+  while (bench->keyboard.Remaining() < 4) bench->keyboard.Type("x");
 
   settings::Settings loaded;
   settings::LoadConfig(program, ui, loaded);
-  const std::string after = test::ReadWholeFile(path);
+  const std::string after = test::ReadFuzzFile(path);
   const bool hadRecord = size >= 64 && before.compare(size - 64 + 13, 6, "CONFIG") == 0;
   if (hadRecord) {
     if (after != before) KW_BROKEN();
@@ -58,9 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KW_BROKEN();
   }
   // Nothing else is left in the folder.
-  std::size_t entries = 0;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) entries += e.exists() ? 1 : 0;
-  if (entries != 1) KW_BROKEN();
+  if (Entries(folder) != 1) KW_BROKEN();
 
   settings::Settings chosen;
   chosen.conversion.dateForm = *text::DateFormNumbered(choice % 3);
@@ -73,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string expected = after;
   expected.replace(after.size() - 64, 34,
                    settings::ConfigRecordText(chosen));
-  if (test::ReadWholeFile(path) != expected) KW_BROKEN();
+  if (test::ReadFuzzFile(path) != expected) KW_BROKEN();
   settings::Settings reloaded;
   settings::LoadConfig(program, ui, reloaded);
   if (!Same(reloaded, chosen)) KW_BROKEN();
