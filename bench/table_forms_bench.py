@@ -14,7 +14,10 @@ and each table form run once each, interleaved, with every date form and
 source option asked for; the output of the run before is removed first,
 untimed. TMPDIR is DIR, so that the workbook's sheets are put together on
 the same tmpfs as the output. The peak RSS of each setting comes from one
-more run under /usr/bin/time.
+more run under /usr/bin/time. The machine's load (the one-minute load
+average) is read before the first round and after each, and printed with
+the input's figures: on a shared machine they are worth what the load
+lets them be.
 
 Each figure is the median of the rounds. Targets checked: the database at
 most 3 times the time of the comma form of the same settings, the workbook
@@ -103,7 +106,7 @@ def main():
         form = {"csv-utf8": ["-f", "comma", "--csv", "--utf8"]}.get(kind, ["-f", kind])
         return [converter, "-q"] + form + ["-d", str(date)] + (["-s"] if source else []) + ["-o", out]
 
-    failed, rows, floors, rss_seen = [], [], [], {}
+    failed, rows, floors, rss_seen, loads = [], [], [], {}, {}
     for shape in a.shapes.split(","):
         gen, extension = SHAPES[shape]
         for size in a.sizes.split(","):
@@ -118,10 +121,13 @@ def main():
             times = {c: [] for c in cases}
             times["wc"] = []
             rss = {c: peak_rss(args_of(*c) + [path], out) for c in cases}
+            seen = [os.getloadavg()[0]]
             for _ in range(a.runs):
                 times["wc"].append(run(["wc", "-l", path]))
                 for c in cases:
                     times[c].append(run(args_of(*c) + [path], remove=out))
+                seen.append(os.getloadavg()[0])
+            loads["%s %s" % (shape, size)] = (min(seen), max(seen))
             if os.path.exists(out):
                 os.unlink(out)
             wc = statistics.median(times["wc"])
@@ -147,7 +153,8 @@ def main():
                           (shape, setting, (max(values) - min(values)) / 1024))
 
     for shape, size, w in floors:
-        print("%s %s: wc -l %.0f MB/s" % (shape, size, w))
+        low, high = loads["%s %s" % (shape, size)]
+        print("%s %s: wc -l %.0f MB/s; load %.1f to %.1f" % (shape, size, w, low, high))
     print("%-9s %-5s %-16s %8s %8s %9s %12s %9s %9s" % ("input", "size", "setting", "seconds", "MB/s", "x comma",
                                                         "x csv-utf8", "x wc -l", "peak RSS"))
     for r in rows:
@@ -158,6 +165,7 @@ def main():
         print()
         print("| setting | " + " | ".join(inputs) + " |")
         print("|---" * (len(inputs) + 1) + "|")
+        print("| load average | " + " | ".join("%.1f to %.1f" % loads[i] for i in inputs) + " |")
         cells = {}
         for r in rows:
             cells.setdefault(r[2], {})["%s %s" % (r[0], r[1])] = r
