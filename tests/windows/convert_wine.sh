@@ -11,10 +11,7 @@
 #   tests/windows/convert_wine.sh WINDOWS_BUILD SOURCE_DIR LINUX_BUILD
 # with WINEPREFIX set (tests/windows/run_wine makes one).
 set -u
-win=$(cd "${1:?usage: $0 WINDOWS_BUILD SOURCE_DIR LINUX_BUILD}" && pwd)
-src=$(cd "${2:?}" && pwd)
-linux=$(cd "${3:?}" && pwd)
-: "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
+. "$(dirname "$0")/wine_args.sh" "$@"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kw-convert-wine.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cp "$src"/examples/* "$work/"

@@ -13,10 +13,7 @@
 #   tests/windows/hard_kill_wine.sh WINDOWS_BUILD SOURCE_DIR LINUX_BUILD
 # with WINEPREFIX set (tests/windows/run_wine makes one).
 set -u
-win=$(cd "${1:?usage: $0 WINDOWS_BUILD SOURCE_DIR LINUX_BUILD}" && pwd)
-src=$(cd "${2:?}" && pwd)
-linux=$(cd "${3:?}" && pwd)
-: "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
+. "$(dirname "$0")/wine_args.sh" "$@"
 work=$(mktemp -d "${TMPDIR:-/tmp}/kw-kill-wine.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/run"

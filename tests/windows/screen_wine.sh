@@ -12,10 +12,7 @@
 #   tests/windows/screen_wine.sh WINDOWS_BUILD SOURCE_DIR LINUX_BUILD
 # with WINEPREFIX set (tests/windows/run_wine makes one).
 set -u
-win=$(cd "${1:?usage: $0 WINDOWS_BUILD SOURCE_DIR LINUX_BUILD}" && pwd)
-src=$(cd "${2:?}" && pwd)
-linux=$(cd "${3:?}" && pwd)
-: "${WINEPREFIX:?WINEPREFIX must name the Wine prefix}"
+. "$(dirname "$0")/wine_args.sh" "$@"
 wrap=$(mktemp -d "${TMPDIR:-/tmp}/kw-wine-wrap.XXXXXX")
 # The end-to-end library starts "BUILD/kinweft": here, Wine running the
 # program file of the current folder.
