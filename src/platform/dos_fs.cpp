@@ -1,6 +1,10 @@
 // Copyright (c) 2026 The KINWEFT developers
 // SPDX-License-Identifier: MIT
 
+// The DOS view on POSIX systems: C: alone (the host's root, or a given
+// folder), the host's working folder the current one, names that begin
+// with a dot hidden, every other name reached through its DOS name; the
+// rest of the view is written once for both hosts (dos_view.cpp).
 #include "platform/dos_fs.h"
 
 #include <dirent.h>
@@ -14,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/dos_host.h"
 #include "platform/dos_names.h"
 #include "platform/error.h"
 #include "text/fields.h"
@@ -21,13 +26,6 @@
 namespace kw::platform {
 
 namespace {
-
-constexpr int kBadFileName = 64;
-
-std::string Join(const std::string& dir, const std::string& name) {
-  if (dir.empty() || dir.back() == '/') return dir + name;
-  return dir + "/" + name;
-}
 
 // The host path one level up, never above `root`.
 std::string Parent(const std::string& path, const std::string& root) {
@@ -38,14 +36,12 @@ std::string Parent(const std::string& path, const std::string& root) {
   return up.size() < root.size() ? root : up;
 }
 
-bool IsDirectory(const std::string& host) {
-  struct stat st {};
-  return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-void PutLe16(DosTransferArea& a, std::size_t at, std::uint16_t v) {
-  a[at] = static_cast<std::uint8_t>(v & 0xFF);
-  a[at + 1] = static_cast<std::uint8_t>(v >> 8);
+// What the DOS view asks of an entry, from its stat.
+void FromStat(const struct stat& st, DosHostEntry& entry) {
+  entry.directory = S_ISDIR(st.st_mode);
+  entry.ordinary = S_ISREG(st.st_mode);
+  entry.size = static_cast<std::uint64_t>(st.st_size);
+  entry.written = static_cast<std::int64_t>(st.st_mtime);
 }
 
 std::string StripTrailingSlashes(std::string s) {
@@ -54,6 +50,30 @@ std::string StripTrailingSlashes(std::string s) {
 }
 
 }  // namespace
+
+namespace dos_host {
+
+const char kSeparator = '/';
+
+bool Inspect(const std::string& host, DosHostEntry& entry) {
+  struct stat st {};
+  if (::stat(host.c_str(), &st) != 0) return false;
+  FromStat(st, entry);
+  return true;
+}
+
+// Hidden names (a dot first) are reached when spelt out, as here.
+Presence Present(const std::string& host) {
+  struct stat st {};
+  return ::lstat(host.c_str(), &st) == 0 ? Presence::kShown : Presence::kAbsent;
+}
+
+DosStamp Stamp(std::int64_t written) { return DosStampFromTime(written); }
+
+const bool kConcealedEntries = false;
+const bool kLinksToNothing = true;
+
+}  // namespace dos_host
 
 DosStamp DosStampFromTime(std::int64_t unixSeconds) {
   const std::time_t t = static_cast<std::time_t>(unixSeconds);
@@ -93,6 +113,12 @@ std::string DosFileSystem::HostCwd() const {
 }
 
 bool DosFileSystem::DriveNamed(char letter) const { return letter == 'C' || letter == 'c'; }
+
+std::string DosFileSystem::StartDir(const Parsed& p) const { return p.absolute ? root_ : HostCwd(); }
+
+std::string DosFileSystem::ParentDir(const std::string& hostDir) const {
+  return hostDir == root_ ? std::string{} : Parent(hostDir, root_);
+}
 
 DosFileSystem::Listing DosFileSystem::ListDirectory(const std::string& hostDir, bool* readable) {
   const auto kEmpty = [] { return std::make_shared<DosListing>(std::string{}); };
@@ -155,64 +181,6 @@ DosFileSystem::Listing DosFileSystem::ListDirectory(const std::string& hostDir, 
   return cache_.entries;
 }
 
-std::string DosFileSystem::ResolveComponent(const std::string& hostDir, const std::string& normalized) {
-  if (normalized.empty()) return {};
-  if (normalized == ".") return hostDir;
-  // Every directory but the root has a parent; going above C:'s root is a
-  // path that does not exist, as it is for DOS.
-  if (normalized == "..") return hostDir == root_ ? std::string{} : Parent(hostDir, root_);
-  // A host name spelt exactly like the DOS name always owns that name.
-  struct stat st {};
-  const std::string direct = Join(hostDir, normalized);
-  if (::lstat(direct.c_str(), &st) == 0) return direct;
-  const Listing listing = ListDirectory(hostDir);
-  for (std::size_t i = 0; i < listing->Size(); ++i)
-    if (listing->DosName(i) == normalized) return Join(hostDir, std::string(listing->HostName(i)));
-  return {};
-}
-
-std::string DosFileSystem::ResolveParsedDir(const Parsed& p, bool dropLast) {
-  if (p.badDrive) return {};
-  std::string dir = p.absolute ? root_ : HostCwd();
-  std::size_t n = p.components.size();
-  if (dropLast && n > 0) --n;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (p.components[i].empty()) continue;
-    const std::string norm = NormalizeDosComponent(p.components[i]);
-    dir = ResolveComponent(dir, norm);
-    if (dir.empty() || !IsDirectory(dir)) return {};
-  }
-  return dir;
-}
-
-File DosFileSystem::Open(const std::string& name, File::Mode mode) {
-  const Parsed p = Parse(name);
-  if (p.badDrive) throw RunError(errcode::kPathNotFound, name + ": no such drive");
-  if (p.components.empty() || p.components.back().empty())
-    throw RunError(kBadFileName, name + ": bad file name");
-  const std::string dir = ResolveParsedDir(p, true);
-  if (dir.empty()) throw RunError(errcode::kPathNotFound, name + ": path not found");
-  const std::string last = NormalizeDosComponent(p.components.back());
-  if (last.empty()) {
-    if (mode == File::Mode::kCreate) throw RunError(kBadFileName, name + ": bad file name");
-    throw RunError(errcode::kFileNotFound, name + ": file not found");
-  }
-  if (last == "." || last == "..") throw RunError(errcode::kPathFileAccessError, name + ": is a directory");
-  const std::string host = ResolveComponent(dir, last);
-  if (host.empty()) {
-    if (mode != File::Mode::kCreate) throw RunError(errcode::kFileNotFound, name + ": file not found");
-    return File::Open(Join(dir, last), File::Mode::kCreate);
-  }
-  struct stat st {};
-  if (::stat(host.c_str(), &st) != 0) {
-    // A link to nothing: never create through it.
-    if (mode == File::Mode::kCreate) throw RunError(errcode::kPathFileAccessError, name + ": not a file");
-    throw RunError(errcode::kFileNotFound, name + ": file not found");
-  }
-  if (!S_ISREG(st.st_mode)) throw RunError(errcode::kPathFileAccessError, name + ": not a file");
-  return File::Open(host, mode);
-}
-
 std::string DosFileSystem::FindFileBySpelling(const std::string& name) {
   auto openable = [](const std::string& host) {
     struct stat st {};
@@ -252,7 +220,7 @@ std::string DosFileSystem::FindFileBySpelling(const std::string& name) {
     }
     struct stat st {};
     if (::fstatat(dirFd, spelling.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      found = Join(dir, spelling);
+      found = dos_host::Join(dir, spelling);
       break;
     }
   }
@@ -265,85 +233,27 @@ int DosFileSystem::DriveCheck(char letter) const {
   return (drive == 0 || drive == 3) ? doserr::kOk : doserr::kPathNotFound;
 }
 
-int DosDirectorySearch::FindFirst(const std::string& spec, int attributeMask, DosTransferArea& area) {
-  entries_.reset();
-  CloseDir();
-  next_ = 0;
-  attributeMask_ = attributeMask;
-  const DosFileSystem::Parsed p = fs_.Parse(spec);
-  if (p.badDrive) return doserr::kPathNotFound;
-  if (p.components.empty() || p.components.back().empty()) return doserr::kFileNotFound;
-  hostDir_ = fs_.ResolveParsedDir(p, true);
-  if (hostDir_.empty()) return doserr::kPathNotFound;
-  if (const std::string own = NormalizeDosComponent(p.components.back()); own == "." || own == "..") {
-    // A directory's own entries, found (with the directory bit) exactly
-    // where the name leads to a directory when a path is resolved: "." in
-    // every directory, ".." in every one but the root. So a check on them
-    // agrees with what a listing or an open through them reaches.
-    const std::string host = (attributeMask & dosattr::kDirectory) != 0 ? fs_.ResolveComponent(hostDir_, own) : std::string{};
-    struct stat st {};
-    if (host.empty() || ::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return doserr::kNoMoreFiles;
-    area.fill(0);
-    area[21] = static_cast<std::uint8_t>(dosattr::kDirectory);
-    const DosStamp stamp = DosStampFromTime(static_cast<std::int64_t>(st.st_mtime));
-    PutLe16(area, 22, stamp.time);
-    PutLe16(area, 24, stamp.date);
-    std::copy(own.begin(), own.end(), area.begin() + 30);
-    return doserr::kOk;
-  }
-  if (!SearchPattern(p.components.back(), pattern_)) return doserr::kFileNotFound;
-  bool readable = false;
-  entries_ = fs_.ListDirectory(hostDir_, &readable);
-  if (!readable) return doserr::kPathNotFound;
+bool DosDirectorySearch::OpenDir() {
   CloseDir();
   dirFd_ = ::open(hostDir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd_ < 0) return doserr::kPathNotFound;
-  return Deliver(area) ? doserr::kOk : doserr::kNoMoreFiles;
+  return dirFd_ >= 0;
 }
-
-DosDirectorySearch::~DosDirectorySearch() { CloseDir(); }
 
 void DosDirectorySearch::CloseDir() {
   if (dirFd_ >= 0) ::close(dirFd_);
   dirFd_ = -1;
 }
 
-int DosDirectorySearch::FindNext(DosTransferArea& area) {
-  return Deliver(area) ? doserr::kOk : doserr::kNoMoreFiles;
-}
-
-bool DosDirectorySearch::Deliver(DosTransferArea& area) {
-  if (dirFd_ < 0) return false;
-  while (entries_ && next_ < entries_->Size()) {
-    const std::size_t k = next_++;
-    const std::string& dosName = entries_->DosName(k);
-    if (!MatchDosWildcard(pattern_, dosName)) continue;
-    // Followed by its NUL byte.
-    const char* const hostName = entries_->HostName(k).data();
-    struct stat st {};
-    if (::fstatat(dirFd_, hostName, &st, 0) != 0) continue;  // vanished, or a link to nothing
-    int attribute;
-    if (S_ISREG(st.st_mode)) {
-      attribute = dosattr::kArchive;
-      if (::faccessat(dirFd_, hostName, W_OK, 0) != 0) attribute |= dosattr::kReadOnly;
-    } else if (S_ISDIR(st.st_mode) && (attributeMask_ & dosattr::kDirectory) != 0) {
-      attribute = dosattr::kDirectory;
-    } else {
-      continue;  // FIFOs, sockets, devices; directories unless asked for
-    }
-    area.fill(0);
-    area[21] = static_cast<std::uint8_t>(attribute);
-    const DosStamp stamp = DosStampFromTime(static_cast<std::int64_t>(st.st_mtime));
-    PutLe16(area, 22, stamp.time);
-    PutLe16(area, 24, stamp.date);
-    const std::uint64_t size = std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), 0xFFFFFFFFull);
-    for (int i = 0; i < 4; ++i) area[26 + i] = static_cast<std::uint8_t>((size >> (8 * i)) & 0xFF);
-    const std::size_t len = std::min<std::size_t>(dosName.size(), 12);
-    std::copy_n(dosName.begin(), len, area.begin() + 30);
-    area[30 + len] = 0;
-    return true;
+bool DosDirectorySearch::InspectListed(std::string_view hostName, DosHostEntry& entry) {
+  // hostName is followed by its NUL byte.
+  struct stat st {};
+  if (::fstatat(dirFd_, hostName.data(), &st, 0) != 0) return false;
+  FromStat(st, entry);
+  if (entry.ordinary) {
+    entry.fileAttributes = dosattr::kArchive;
+    if (::faccessat(dirFd_, hostName.data(), W_OK, 0) != 0) entry.fileAttributes |= dosattr::kReadOnly;
   }
-  return false;
+  return true;
 }
 
 }  // namespace kw::platform

@@ -85,6 +85,7 @@ class DosListing {
 };
 
 class DosFileSystem;
+struct DosHostEntry;
 
 // A find-first / find-next search. The search state (the part that DOS keeps
 // in the reserved bytes of the transfer area) lives in this object.
@@ -104,7 +105,13 @@ class DosDirectorySearch {
 
  private:
   bool Deliver(DosTransferArea& area);
+  // The host's side (each host's dos_fs.cpp): starts the look-ups of the
+  // entries of hostDir_ (false when the folder cannot be looked into), ends
+  // them, and looks at one entry of the listing by its host name (followed
+  // by its NUL byte where it stands).
+  bool OpenDir();
   void CloseDir();
+  bool InspectListed(std::string_view hostName, DosHostEntry& entry);
 
   DosFileSystem& fs_;
   std::string hostDir_;
@@ -183,6 +190,12 @@ class DosFileSystem : public FileSystem {
   // Whether the host has a drive of this letter (C: alone, but for Windows'
   // real drives).
   bool DriveNamed(char letter) const;
+  // The host folder that a parsed name starts from: C:'s root, the current
+  // folder, or (Windows' real drives) the drive's root or current folder.
+  std::string StartDir(const Parsed& p) const;
+  // The folder one level up from hostDir; empty above C:'s root (or a
+  // drive's root).
+  std::string ParentDir(const std::string& hostDir) const;
   // Resolves one component inside hostDir; empty when absent.
   std::string ResolveComponent(const std::string& hostDir, const std::string& normalized);
   // Resolves the directory part of a parsed name (all components but the

@@ -8,13 +8,15 @@
 // (short names turned off, or one that is no DOS name), an alias of our own
 // as on other systems. Hidden and system files take no part, as for DOS.
 // Given a folder as its root (tests), drive C: is that folder and the only
-// drive, as on other systems.
+// drive, as on other systems. The rest of the view is written once for both
+// hosts (dos_view.cpp).
 #include "platform/dos_fs.h"
 
 #include <windows.h>
 
 #include <algorithm>
 
+#include "platform/dos_host.h"
 #include "platform/dos_names.h"
 #include "platform/error.h"
 #include "platform/windows/wide.h"
@@ -26,11 +28,6 @@ namespace {
 
 using windows::Narrow;
 using windows::WidePath;
-
-std::string Join(const std::string& dir, const std::string& name) {
-  if (dir.empty() || dir.back() == '\\') return dir + name;
-  return dir + "\\" + name;
-}
 
 // "X:\" for a path on drive X.
 bool IsDriveRoot(const std::string& path) { return path.size() == 3 && path[1] == ':' && path[2] == '\\'; }
@@ -49,18 +46,13 @@ struct HostInfo {
   FILETIME written{};
 };
 
-bool Inspect(const std::string& host, HostInfo& info) {
+bool InspectInfo(const std::string& host, HostInfo& info) {
   WIN32_FILE_ATTRIBUTE_DATA data;
   if (!::GetFileAttributesExW(WidePath(host).c_str(), GetFileExInfoStandard, &data)) return false;
   info.attributes = data.dwFileAttributes;
   info.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   info.written = data.ftLastWriteTime;
   return true;
-}
-
-bool IsDirectory(const std::string& host) {
-  HostInfo info;
-  return Inspect(host, info) && (info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool Concealed(DWORD attributes) { return (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0; }
@@ -85,9 +77,14 @@ DosStamp StampOf(const FILETIME& utc) {
 
 std::uint64_t Ticks(const FILETIME& t) { return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; }
 
-void PutLe16(DosTransferArea& a, std::size_t at, std::uint16_t v) {
-  a[at] = static_cast<std::uint8_t>(v & 0xFF);
-  a[at + 1] = static_cast<std::uint8_t>(v >> 8);
+void FromInfo(const HostInfo& info, DosHostEntry& entry) {
+  entry.directory = (info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  entry.ordinary = IsOrdinaryFile(info.attributes);
+  entry.concealed = Concealed(info.attributes);
+  entry.fileAttributes = (info.attributes & FILE_ATTRIBUTE_ARCHIVE) != 0 ? dosattr::kArchive : 0;
+  if ((info.attributes & FILE_ATTRIBUTE_READONLY) != 0) entry.fileAttributes |= dosattr::kReadOnly;
+  entry.size = info.size;
+  entry.written = static_cast<std::int64_t>(Ticks(info.written));
 }
 
 bool DriveExists(int drive) {
@@ -97,13 +94,40 @@ bool DriveExists(int drive) {
 
 }  // namespace
 
+namespace dos_host {
+
+const char kSeparator = '\\';
+
+bool Inspect(const std::string& host, DosHostEntry& entry) {
+  HostInfo info;
+  if (!InspectInfo(host, info)) return false;
+  FromInfo(info, entry);
+  return true;
+}
+
+// Windows finds a name and its short name itself, whatever the case.
+Presence Present(const std::string& host) {
+  HostInfo info;
+  if (!InspectInfo(host, info)) return Presence::kAbsent;
+  return Concealed(info.attributes) ? Presence::kConcealed : Presence::kShown;
+}
+
+DosStamp Stamp(std::int64_t written) {
+  const auto ticks = static_cast<std::uint64_t>(written);
+  FILETIME utc;
+  utc.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
+  utc.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  return StampOf(utc);
+}
+
+const bool kConcealedEntries = true;
+const bool kLinksToNothing = false;
+
+}  // namespace dos_host
+
 DosStamp DosStampFromTime(std::int64_t unixSeconds) {
   // Seconds from 1601 in 100 ns steps, as Windows counts.
-  const std::int64_t ticks = (unixSeconds + 11644473600LL) * 10000000LL;
-  FILETIME utc;
-  utc.dwLowDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(ticks) & 0xFFFFFFFFu);
-  utc.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(ticks) >> 32);
-  return StampOf(utc);
+  return dos_host::Stamp((unixSeconds + 11644473600LL) * 10000000LL);
 }
 
 namespace {
@@ -145,14 +169,14 @@ DosFileSystem::Listing DosFileSystem::ListDirectory(const std::string& hostDir, 
   const auto kEmpty = [] { return std::make_shared<DosListing>(std::string{}); };
   if (readable != nullptr) *readable = false;
   HostInfo dirInfo;
-  if (!Inspect(hostDir, dirInfo) || (dirInfo.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return kEmpty();
+  if (!InspectInfo(hostDir, dirInfo) || (dirInfo.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return kEmpty();
   const std::int64_t written = static_cast<std::int64_t>(Ticks(dirInfo.written));
   if (cache_.entries && cache_.reusable && cache_.hostDir == hostDir && cache_.mtimeSec == written) {
     if (readable != nullptr) *readable = true;
     return cache_.entries;
   }
   WIN32_FIND_DATAW found;
-  HANDLE search = ::FindFirstFileExW(WidePath(Join(hostDir, "*")).c_str(), FindExInfoStandard, &found,
+  HANDLE search = ::FindFirstFileExW(WidePath(dos_host::Join(hostDir, "*")).c_str(), FindExInfoStandard, &found,
                                      FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) {
     if (::GetLastError() != ERROR_FILE_NOT_FOUND) return kEmpty();
@@ -191,75 +215,23 @@ DosFileSystem::Listing DosFileSystem::ListDirectory(const std::string& hostDir, 
   return cache_.entries;
 }
 
-std::string DosFileSystem::ResolveComponent(const std::string& hostDir, const std::string& normalized) {
-  if (normalized.empty()) return {};
-  if (normalized == ".") return hostDir;
+std::string DosFileSystem::ParentDir(const std::string& hostDir) const {
   // Every folder but a drive's root has a parent.
-  if (normalized == "..") return IsDriveRoot(hostDir) || hostDir == root_ ? std::string{} : Parent(hostDir);
-  // Windows finds a name and its short name itself, whatever the case.
-  HostInfo info;
-  const std::string direct = Join(hostDir, normalized);
-  if (Inspect(direct, info)) return Concealed(info.attributes) ? std::string{} : direct;
-  const Listing listing = ListDirectory(hostDir);
-  for (std::size_t i = 0; i < listing->Size(); ++i)
-    if (listing->DosName(i) == normalized) return Join(hostDir, std::string(listing->HostName(i)));
-  return {};
+  return IsDriveRoot(hostDir) || hostDir == root_ ? std::string{} : Parent(hostDir);
 }
 
-std::string DosFileSystem::ResolveParsedDir(const Parsed& p, bool dropLast) {
-  if (p.badDrive) return {};
-  std::string dir;
+std::string DosFileSystem::StartDir(const Parsed& p) const {
   const std::string cwd = HostCwd();
   const char currentDrive = cwd.size() >= 2 && cwd[1] == ':' ? text::ToUpperAscii(cwd[0]) : 'C';
   const char drive = p.drive != 0 ? p.drive : currentDrive;
-  if (root_ != "/") {
-    dir = p.absolute ? root_ : cwd;
-  } else if (p.absolute) {
-    dir = std::string(1, drive) + ":\\";
-  } else if (drive == currentDrive) {
-    dir = cwd;
-  } else {
-    // That drive's own current folder, as the system keeps it.
-    const wchar_t bare[3] = {static_cast<wchar_t>(drive), L':', L'\0'};
-    wchar_t full[MAX_PATH + 1];
-    const DWORD n = ::GetFullPathNameW(bare, MAX_PATH + 1, full, nullptr);
-    dir = n == 0 || n > MAX_PATH ? std::string(1, drive) + ":\\" : Narrow(std::wstring_view(full, n));
-  }
-  std::size_t n = p.components.size();
-  if (dropLast && n > 0) --n;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (p.components[i].empty()) continue;
-    const std::string norm = NormalizeDosComponent(p.components[i]);
-    dir = ResolveComponent(dir, norm);
-    if (dir.empty() || !IsDirectory(dir)) return {};
-  }
-  return dir;
-}
-
-File DosFileSystem::Open(const std::string& name, File::Mode mode) {
-  const Parsed p = Parse(name);
-  if (p.badDrive) throw RunError(errcode::kPathNotFound, name + ": no such drive");
-  if (p.components.empty() || p.components.back().empty()) throw RunError(errcode::kBadFileName, name + ": bad file name");
-  const std::string dir = ResolveParsedDir(p, true);
-  if (dir.empty()) throw RunError(errcode::kPathNotFound, name + ": path not found");
-  const std::string last = NormalizeDosComponent(p.components.back());
-  if (last.empty()) {
-    if (mode == File::Mode::kCreate) throw RunError(errcode::kBadFileName, name + ": bad file name");
-    throw RunError(errcode::kFileNotFound, name + ": file not found");
-  }
-  if (last == "." || last == "..") throw RunError(errcode::kPathFileAccessError, name + ": is a directory");
-  const std::string host = ResolveComponent(dir, last);
-  if (host.empty()) {
-    if (mode != File::Mode::kCreate) throw RunError(errcode::kFileNotFound, name + ": file not found");
-    // A hidden or system file of that name is not overwritten unseen.
-    if (HostInfo info; Inspect(Join(dir, last), info))
-      throw RunError(errcode::kPathFileAccessError, name + ": not a file");
-    return File::Open(Join(dir, last), File::Mode::kCreate);
-  }
-  HostInfo info;
-  if (!Inspect(host, info)) throw RunError(errcode::kFileNotFound, name + ": file not found");
-  if (!IsOrdinaryFile(info.attributes)) throw RunError(errcode::kPathFileAccessError, name + ": not a file");
-  return File::Open(host, mode);
+  if (root_ != "/") return p.absolute ? root_ : cwd;
+  if (p.absolute) return std::string(1, drive) + ":\\";
+  if (drive == currentDrive) return cwd;
+  // That drive's own current folder, as the system keeps it.
+  const wchar_t bare[3] = {static_cast<wchar_t>(drive), L':', L'\0'};
+  wchar_t full[MAX_PATH + 1];
+  const DWORD n = ::GetFullPathNameW(bare, MAX_PATH + 1, full, nullptr);
+  return n == 0 || n > MAX_PATH ? std::string(1, drive) + ":\\" : Narrow(std::wstring_view(full, n));
 }
 
 std::string DosFileSystem::FindFileBySpelling(const std::string& name) {
@@ -284,74 +256,16 @@ int DosFileSystem::DriveCheck(char letter) const {
   return ::GetDiskFreeSpaceExW(root, &free, nullptr, nullptr) ? doserr::kOk : doserr::kPathNotFound;
 }
 
-int DosDirectorySearch::FindFirst(const std::string& spec, int attributeMask, DosTransferArea& area) {
-  entries_.reset();
-  next_ = 0;
-  attributeMask_ = attributeMask;
-  const DosFileSystem::Parsed p = fs_.Parse(spec);
-  if (p.badDrive) return doserr::kPathNotFound;
-  if (p.components.empty() || p.components.back().empty()) return doserr::kFileNotFound;
-  hostDir_ = fs_.ResolveParsedDir(p, true);
-  if (hostDir_.empty()) return doserr::kPathNotFound;
-  if (const std::string own = NormalizeDosComponent(p.components.back()); own == "." || own == "..") {
-    // A folder's own entries, where a path through them leads to a folder.
-    const std::string host = (attributeMask & dosattr::kDirectory) != 0 ? fs_.ResolveComponent(hostDir_, own) : std::string{};
-    HostInfo info;
-    if (host.empty() || !Inspect(host, info) || (info.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-      return doserr::kNoMoreFiles;
-    area.fill(0);
-    area[21] = static_cast<std::uint8_t>(dosattr::kDirectory);
-    const DosStamp stamp = StampOf(info.written);
-    PutLe16(area, 22, stamp.time);
-    PutLe16(area, 24, stamp.date);
-    std::copy(own.begin(), own.end(), area.begin() + 30);
-    return doserr::kOk;
-  }
-  if (!SearchPattern(p.components.back(), pattern_)) return doserr::kFileNotFound;
-  bool readable = false;
-  entries_ = fs_.ListDirectory(hostDir_, &readable);
-  if (!readable) return doserr::kPathNotFound;
+// The entries are looked at by their paths: nothing to open for the search.
+bool DosDirectorySearch::OpenDir() {
   dirFd_ = 0;
-  return Deliver(area) ? doserr::kOk : doserr::kNoMoreFiles;
+  return true;
 }
-
-DosDirectorySearch::~DosDirectorySearch() { CloseDir(); }
 
 void DosDirectorySearch::CloseDir() { dirFd_ = -1; }
 
-int DosDirectorySearch::FindNext(DosTransferArea& area) { return Deliver(area) ? doserr::kOk : doserr::kNoMoreFiles; }
-
-bool DosDirectorySearch::Deliver(DosTransferArea& area) {
-  if (dirFd_ < 0) return false;
-  while (entries_ && next_ < entries_->Size()) {
-    const std::size_t k = next_++;
-    const std::string& dosName = entries_->DosName(k);
-    if (!MatchDosWildcard(pattern_, dosName)) continue;
-    HostInfo info;
-    if (!Inspect(Join(hostDir_, std::string(entries_->HostName(k))), info) || Concealed(info.attributes)) continue;
-    int attribute;
-    if ((info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-      if ((attributeMask_ & dosattr::kDirectory) == 0) continue;
-      attribute = dosattr::kDirectory;
-    } else if (IsOrdinaryFile(info.attributes)) {
-      attribute = (info.attributes & FILE_ATTRIBUTE_ARCHIVE) != 0 ? dosattr::kArchive : 0;
-      if ((info.attributes & FILE_ATTRIBUTE_READONLY) != 0) attribute |= dosattr::kReadOnly;
-    } else {
-      continue;
-    }
-    area.fill(0);
-    area[21] = static_cast<std::uint8_t>(attribute);
-    const DosStamp stamp = StampOf(info.written);
-    PutLe16(area, 22, stamp.time);
-    PutLe16(area, 24, stamp.date);
-    const std::uint64_t size = std::min<std::uint64_t>(info.size, 0xFFFFFFFFull);
-    for (int i = 0; i < 4; ++i) area[26 + i] = static_cast<std::uint8_t>((size >> (8 * i)) & 0xFF);
-    const std::size_t len = std::min<std::size_t>(dosName.size(), 12);
-    std::copy_n(dosName.begin(), len, area.begin() + 30);
-    area[30 + len] = 0;
-    return true;
-  }
-  return false;
+bool DosDirectorySearch::InspectListed(std::string_view hostName, DosHostEntry& entry) {
+  return dos_host::Inspect(dos_host::Join(hostDir_, std::string(hostName)), entry);
 }
 
 }  // namespace kw::platform
