@@ -243,6 +243,16 @@ inline bool IsIndividual(std::string_view value) {
 
 }  // namespace
 
+// The reader's loop (all of it is built into this function) is compiled
+// twice, for the processors of the last ten years (AVX2, BMI2: shorter
+// vector code and bit scans without tests) and for any x86-64, and the one
+// that runs is chosen when the program starts. (Where the program loader
+// cannot choose, as for Windows programs, the one for any x86-64 alone.)
+#if defined(__ELF__)
+#define KW_FOR_EACH_PROCESSOR [[gnu::target_clones("arch=x86-64-v3", "default")]]
+#else
+#define KW_FOR_EACH_PROCESSOR
+#endif
 namespace {
 
 constexpr std::string_view kListHeader1 =
@@ -278,8 +288,8 @@ class GedcomReader {
   // loop over the lines; what comes once an individual or less is called.
   template <bool kListing>
   [[gnu::always_inline]] inline bool ReadLines(LineCursor& cursor);
-  [[gnu::noinline]] void StartIndividual(std::string_view xref);
-  [[gnu::noinline]] void SetRelation(std::string_view tag, std::string_view value, std::int64_t lineNo);
+  [[gnu::noinline]] KW_FOR_EACH_PROCESSOR void StartIndividual(std::string_view xref);
+  [[gnu::noinline]] KW_FOR_EACH_PROCESSOR void SetRelation(std::string_view tag, std::string_view value, std::int64_t lineNo);
   [[gnu::noinline]] void WarnNotHeld(double r, std::int64_t lineNo);
   void WriteListing();
   void CloseFiles();
@@ -425,7 +435,7 @@ inline bool GedcomReader::ReadLines(LineCursor& cursor) {
   return true;
 }
 
-void GedcomReader::StartIndividual(std::string_view xref) {
+KW_FOR_EACH_PROCESSOR void GedcomReader::StartIndividual(std::string_view xref) {
   current_ = EntryTable::NextSlot(current_);
   EntryRecord& slot = table_.Slot(current_);
   currentRecord_ = &slot;
@@ -438,7 +448,7 @@ void GedcomReader::StartIndividual(std::string_view xref) {
   }
 }
 
-void GedcomReader::SetRelation(std::string_view tag, std::string_view value, std::int64_t lineNo) {
+KW_FOR_EACH_PROCESSOR void GedcomReader::SetRelation(std::string_view tag, std::string_view value, std::int64_t lineNo) {
   // Looked for backwards from the newest individual, the newest probed first
   // and again as the 21st probe.
   const double r = CrossReferenceWhole(value);
@@ -492,16 +502,6 @@ text::GedcomHeadSet GedcomHeadCharset(const LineInput& input) {
   return text::GedcomSetOfHead(std::string_view(input.readBuffer.Data(), static_cast<std::size_t>(held)));
 }
 
-// The reader's loop (all of it is built into this function) is compiled
-// twice, for the processors of the last ten years (AVX2, BMI2: shorter
-// vector code and bit scans without tests) and for any x86-64, and the one
-// that runs is chosen when the program starts. (Where the program loader
-// cannot choose, as for Windows programs, the one for any x86-64 alone.)
-#if defined(__ELF__)
-#define KW_FOR_EACH_PROCESSOR [[gnu::target_clones("arch=x86-64-v3", "default")]]
-#else
-#define KW_FOR_EACH_PROCESSOR
-#endif
 KW_FOR_EACH_PROCESSOR void ReadGedcomFile(ConversionContext& context, LineInput& input,
                                                                       EntrySink& sink) {
   GedcomReader reader(context, input, sink);
