@@ -12,10 +12,6 @@
 
 #include "text/fixed_text.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace kw::input {
 
 using text::FixedText;
@@ -57,16 +53,22 @@ static_assert(std::is_trivially_copyable_v<EntryRecord>);
 inline const EntryRecord kBlankEntryRecord{};
 
 inline void EntryRecord::Blank() {
-#if defined(__SSE2__)
-  // Sixteen bytes at a time: left to itself the compiler copies the record
+#if defined(__GNUC__)
+  // Thirty-two bytes at a time (one move where the processor has them, two
+  // of sixteen otherwise): left to itself the compiler copies the record
   // with a string instruction, whose start-up costs more than the copy.
-  constexpr std::size_t kWhole = sizeof(EntryRecord) / 16 * 16;
+  using Piece = char __attribute__((vector_size(32), aligned(1), may_alias));
+  constexpr std::size_t kWhole = sizeof(EntryRecord) / 32 * 32;
   auto* to = reinterpret_cast<unsigned char*>(this);
   const auto* from = reinterpret_cast<const unsigned char*>(&kBlankEntryRecord);
-#pragma GCC unroll 32
-  for (std::size_t i = 0; i < kWhole; i += 16)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
-  if constexpr (kWhole < sizeof(EntryRecord)) std::memcpy(to + kWhole, from + kWhole, sizeof(EntryRecord) - kWhole);
+#pragma GCC unroll 16
+  for (std::size_t i = 0; i < kWhole; i += 32)
+    *reinterpret_cast<Piece*>(to + i) = *reinterpret_cast<const Piece*>(from + i);
+  if constexpr (kWhole < sizeof(EntryRecord)) {
+    // The rest in pieces of sixteen and eight.
+    constexpr std::size_t kRest = sizeof(EntryRecord) - kWhole;
+    std::memcpy(to + kWhole, from + kWhole, kRest);
+  }
 #else
   *this = kBlankEntryRecord;
 #endif
