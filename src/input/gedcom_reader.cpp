@@ -144,38 +144,41 @@ inline bool PlainCrossReferenceOfLine(std::string_view xref, std::uint64_t& numb
   return PlainCrossReference(xref, number);
 }
 
+// A NAME value's parts, as SplitGedcomName gives them.
+struct NameParts {
+  std::string_view givenNames;
+  std::string_view surname;
+};
+
 // SplitGedcomName for a value that ends a line from ReadLine: the 32 bytes
 // from its start may be read (the line is followed by the read buffer's
 // slack), so a value of up to 32 characters is searched for its slashes in
-// one step.
-[[gnu::always_inline]] inline void SplitNameOfLine(std::string_view value, std::string_view& givenNames, std::string_view& surname) {
+// one step. (The parts come back as a value, so that they stay in registers.)
+[[gnu::always_inline]] inline NameParts SplitNameOfLine(std::string_view value) {
 #if defined(__SSE2__)
   if (value.size() <= 32) {
-    givenNames = {};
-    surname = {};
     // An empty value may be no view of the line at all ("1 NAME").
-    if (value.empty()) return;
+    if (value.empty()) return {};
     const __m128i slash = _mm_set1_epi8('/');
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data()));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(value.data() + 16));
     std::uint64_t mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, slash))) |
                          (static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(b, slash)))) << 16);
     mask &= (std::uint64_t{1} << value.size()) - 1;
-    if (mask == 0) {
-      givenNames = text::TrimRight(value);
-      return;
-    }
+    if (mask == 0) return {text::TrimRight(value), {}};
     const auto p = static_cast<std::size_t>(std::countr_zero(mask));
-    givenNames = text::TrimRight(value.substr(0, p));
+    NameParts parts{text::TrimRight(std::string_view(value.data(), p)), {}};
     mask &= mask - 1;
     if (mask != 0) {
       const auto q = static_cast<std::size_t>(std::countr_zero(mask));
-      if (q > p + 1) surname = value.substr(p + 1, q - p - 1);
+      if (q > p + 1) parts.surname = std::string_view(value.data() + p + 1, q - p - 1);
     }
-    return;
+    return parts;
   }
 #endif
-  SplitGedcomName(value, givenNames, surname);
+  NameParts parts;
+  SplitGedcomName(value, parts.givenNames, parts.surname);
+  return parts;
 }
 
 // CrossReferenceNumber(xref) rounded to a whole number (halves to even),
@@ -379,11 +382,9 @@ inline bool GedcomReader::ReadLines(LineCursor& cursor) {
       EntryRecord& slot = *currentRecord_;
       switch (code) {
         case TagCode("NAME"): {
-          std::string_view given;
-          std::string_view surname;
-          SplitNameOfLine(value, given, surname);
-          slot.firstName.AssignFromLine(given);
-          slot.surname.AssignFromLine(surname);
+          const NameParts name = SplitNameOfLine(value);
+          slot.firstName.AssignFromLine(name.givenNames);
+          slot.surname.AssignFromLine(name.surname);
           break;
         }
         case TagCode("SEX"):
