@@ -109,8 +109,11 @@ class ReadBuffer {
   std::size_t blockEnd_ = 0;  // end of the blocks read: end of the waiting bytes
   std::size_t end_ = 0;       // end of the bytes read from the file
   // A line read takes no block while begin_ is below this: the block rules
-  // worked out once per block taken, not once per line.
+  // worked out once per block taken, not once per line. It is always at
+  // least kQuietRoom below blockEnd_ (or 0), so that a line starting below it
+  // and found within the next kQuietRoom bytes lies within the waiting bytes.
   std::size_t quietBelow_ = 0;
+  static constexpr std::size_t kQuietRoom = 57;
 };
 
 // The state of the one input file being read.
@@ -233,10 +236,12 @@ inline void TakeBlock(LineInput& input) {
     }
   }
   // Nothing to take again until fewer than 150 bytes wait (begin_ reaches
-  // blockEnd_ - 149), or ever after the final block; with fewer than 150
-  // bytes left in the file, the next read takes the final block.
+  // blockEnd_ - 149), or ever after the final block (where the rules are
+  // looked at again for the lines of its last kQuietRoom bytes, which then
+  // take nothing); with fewer than 150 bytes left in the file, the next read
+  // takes the final block.
   if (input.lastChunkRead) {
-    buffer.quietBelow_ = SIZE_MAX;
+    buffer.quietBelow_ = buffer.blockEnd_ > ReadBuffer::kQuietRoom ? buffer.blockEnd_ - ReadBuffer::kQuietRoom : 0;
   } else if (input.bytesLeft >= static_cast<std::int64_t>(kBlockSize) && buffer.blockEnd_ >= kBlockSize) {
     buffer.quietBelow_ = buffer.blockEnd_ - (kBlockSize - 1);
   } else {
@@ -453,7 +458,9 @@ inline TaggedLine LineCursor::Next(bool& endOfInput) {
     const auto lead = static_cast<unsigned>(__builtin_ctzll(~e | kTop));
     const std::uint64_t after = e >> lead;  // its bit 0 is clear
     const auto p = static_cast<std::size_t>(__builtin_ctzll(after | kTop));
-    if (lead + p < 57 && begin_ + lead + p < blockEnd_) [[likely]] {
+    // (Below quietBelow_ the next kQuietRoom bytes are all waiting ones.)
+    static_assert(ReadBuffer::kQuietRoom <= 57 && ReadBuffer::kQuietRoom < kBlockSize);
+    if (lead + p < ReadBuffer::kQuietRoom) [[likely]] {
       // The tag ends at the first space or line end from the line's third
       // character on, or with the line.
       const std::uint64_t stops = ((s >> lead) | after) & ~std::uint64_t{3};
