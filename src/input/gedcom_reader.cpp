@@ -354,12 +354,11 @@ void GedcomReader::CloseFiles() {
 template <bool kListing>
 inline bool GedcomReader::ReadLines(LineCursor& cursor) {
   std::int64_t lineNo = lineNo_;
-  bool endOfInput = false;
-  while (!endOfInput) {
+  do {
     if constexpr (kListing) {
       if (current_ == EntryTable::kSlots) WriteListing();
     }
-    const TaggedLine tagged = cursor.Next(endOfInput);
+    const TaggedLine tagged = cursor.Next();
     ++lineNo;
     const char* const line = tagged.text.data();
     const std::size_t size = tagged.text.size();
@@ -431,7 +430,7 @@ inline bool GedcomReader::ReadLines(LineCursor& cursor) {
       // 3 to 9 say nothing.
       if (IsIndividual(value)) StartIndividual(tag);
     }
-  }
+  } while (!cursor.Ended());
   lineNo_ = lineNo;
   return true;
 }

@@ -360,7 +360,15 @@ class LineCursor {
   LineCursor& operator=(const LineCursor&) = delete;
 
   // The next line, as ReadTaggedLine(input, endOfInput) gives it.
-  inline TaggedLine Next(bool& endOfInput);
+  TaggedLine Next(bool& endOfInput) {
+    const TaggedLine line = Next();
+    if (ended_) endOfInput = true;
+    return line;
+  }
+  // The same, the end of input told by Ended().
+  inline TaggedLine Next();
+  // Whether the last line given was the last of the input.
+  bool Ended() const { return ended_; }
   // Puts the place back into the input.
   void Store() {
     input_->readBuffer.begin_ = begin_;
@@ -427,9 +435,10 @@ class LineCursor {
   std::size_t quietBelow_;
   std::size_t end_;  // of the bytes in the window
   std::int64_t bytesLeft_;
+  bool ended_ = false;
 };
 
-inline TaggedLine LineCursor::Next(bool& endOfInput) {
+inline TaggedLine LineCursor::Next() {
   // The usual block: fewer than 150 bytes wait, 150 more are in the window,
   // and 150 or more of the file are left after them (TakeBlock's first
   // case, and the next one to be taken at 150 waiting again).
@@ -482,7 +491,7 @@ inline TaggedLine LineCursor::Next(bool& endOfInput) {
   }
   const Taken taken = NextSlowly(*input_, Here());
   Load(taken.place);
-  if (taken.ends) endOfInput = true;
+  if (taken.ends) ended_ = true;
   return taken.line;
 }
 
