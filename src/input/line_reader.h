@@ -461,19 +461,20 @@ inline TaggedLine LineCursor::Next() {
     s >>= begin_ & 7;
     // Line ends left at the front (the second of a pair) go; then the line
     // runs to the next line end, which must lie within the waiting bytes.
-    // (Each count below is of a number with a bit set, the sentinel beyond
-    // the bits looked at where there may be none: the plain bit scan.)
+    // (The count of the line ends in front stops at the last bit, so that
+    // the bits may be moved by it; a count after it is 64 where no bit is
+    // set.)
     constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
     const auto lead = static_cast<unsigned>(__builtin_ctzll(~e | kTop));
     const std::uint64_t after = e >> lead;  // its bit 0 is clear
-    const auto p = static_cast<std::size_t>(__builtin_ctzll(after | kTop));
+    const auto p = static_cast<std::size_t>(std::countr_zero(after));
     // (Below quietBelow_ the next kQuietRoom bytes are all waiting ones.)
     static_assert(ReadBuffer::kQuietRoom <= 57 && ReadBuffer::kQuietRoom < kBlockSize);
     if (lead + p < ReadBuffer::kQuietRoom) [[likely]] {
       // The tag ends at the first space or line end from the line's third
       // character on, or with the line.
       const std::uint64_t stops = ((s >> lead) | after) & ~std::uint64_t{3};
-      const auto t = static_cast<std::size_t>(__builtin_ctzll(stops | kTop));
+      const auto t = static_cast<std::size_t>(std::countr_zero(stops));
       begin_ += lead + p + 1;
       return {std::string_view(at + lead, p), t < p ? t : p};
     }
