@@ -84,8 +84,7 @@ std::uint64_t TagCodeOfLineText(std::string_view tag) {
     if (tag.size() > 4 || tag.data() == nullptr) return TagCode(tag);
     std::uint32_t word;
     std::memcpy(&word, tag.data(), 4);
-    const std::uint64_t kept = tag.size() == 4 ? 0xFFFFFFFFull : (std::uint64_t{1} << (8 * tag.size())) - 1;
-    return (static_cast<std::uint64_t>(tag.size()) << 32) | (word & kept);
+    return (static_cast<std::uint64_t>(tag.size()) << 32) | (word & ((std::uint64_t{1} << (8 * tag.size())) - 1));
   } else {
     return TagCode(tag);
   }
