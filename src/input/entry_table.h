@@ -53,25 +53,24 @@ static_assert(std::is_trivially_copyable_v<EntryRecord>);
 inline const EntryRecord kBlankEntryRecord{};
 
 inline void EntryRecord::Blank() {
-#if defined(__GNUC__)
   // Thirty-two bytes at a time (one move where the processor has them, two
   // of sixteen otherwise): left to itself the compiler copies the record
   // with a string instruction, whose start-up costs more than the copy.
-  using Piece = char __attribute__((vector_size(32), aligned(1), may_alias));
   constexpr std::size_t kWhole = sizeof(EntryRecord) / 32 * 32;
   auto* to = reinterpret_cast<unsigned char*>(this);
   const auto* from = reinterpret_cast<const unsigned char*>(&kBlankEntryRecord);
+#if defined(__GNUC__) && !defined(__clang__)
+  // (GCC keeps the pieces apart only as values of a vector type; one of
+  // alignment 1, since the record's pieces lie anywhere. Clang takes no
+  // lower alignment for a vector type, so it copies them as bytes.)
+  using Piece = char __attribute__((vector_size(32), aligned(1), may_alias));
 #pragma GCC unroll 16
   for (std::size_t i = 0; i < kWhole; i += 32)
     *reinterpret_cast<Piece*>(to + i) = *reinterpret_cast<const Piece*>(from + i);
-  if constexpr (kWhole < sizeof(EntryRecord)) {
-    // The rest in pieces of sixteen and eight.
-    constexpr std::size_t kRest = sizeof(EntryRecord) - kWhole;
-    std::memcpy(to + kWhole, from + kWhole, kRest);
-  }
 #else
-  *this = kBlankEntryRecord;
+  for (std::size_t i = 0; i < kWhole; i += 32) std::memcpy(to + i, from + i, 32);
 #endif
+  if constexpr (kWhole < sizeof(EntryRecord)) std::memcpy(to + kWhole, from + kWhole, sizeof(EntryRecord) - kWhole);
 }
 
 // The 20 slots, numbered 1 to 20 and used as a ring.

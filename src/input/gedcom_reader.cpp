@@ -255,6 +255,17 @@ inline bool IsIndividual(std::string_view value) {
 #else
 #define KW_FOR_EACH_PROCESSOR
 #endif
+// The same for the parts the loop calls, which are kept out of line (a
+// function compiled twice is never built into its caller). Clang's are
+// compiled once: its copies of a class's functions are chosen by resolvers
+// that run before a sanitizer's runtime is ready.
+#if defined(__ELF__) && !defined(__clang__)
+#define KW_OUT_OF_LINE_FOR_EACH_PROCESSOR KW_FOR_EACH_PROCESSOR
+#define KW_OUT_OF_LINE_DEFINITION KW_FOR_EACH_PROCESSOR
+#else
+#define KW_OUT_OF_LINE_FOR_EACH_PROCESSOR [[gnu::noinline]]
+#define KW_OUT_OF_LINE_DEFINITION
+#endif
 namespace {
 
 constexpr std::string_view kListHeader1 =
@@ -290,8 +301,8 @@ class GedcomReader {
   // loop over the lines; what comes once an individual or less is called.
   template <bool kListing>
   [[gnu::always_inline]] inline bool ReadLines(LineCursor& cursor);
-  [[gnu::noinline]] KW_FOR_EACH_PROCESSOR void StartIndividual(std::string_view xref);
-  [[gnu::noinline]] KW_FOR_EACH_PROCESSOR void SetRelation(std::string_view tag, std::string_view value, std::int64_t lineNo);
+  KW_OUT_OF_LINE_FOR_EACH_PROCESSOR void StartIndividual(std::string_view xref);
+  KW_OUT_OF_LINE_FOR_EACH_PROCESSOR void SetRelation(std::string_view tag, std::string_view value, std::int64_t lineNo);
   [[gnu::noinline]] void WarnNotHeld(double r, std::int64_t lineNo);
   void WriteListing();
   void CloseFiles();
@@ -434,7 +445,7 @@ inline bool GedcomReader::ReadLines(LineCursor& cursor) {
   return true;
 }
 
-KW_FOR_EACH_PROCESSOR void GedcomReader::StartIndividual(std::string_view xref) {
+KW_OUT_OF_LINE_DEFINITION void GedcomReader::StartIndividual(std::string_view xref) {
   current_ = EntryTable::NextSlot(current_);
   EntryRecord& slot = table_.Slot(current_);
   currentRecord_ = &slot;
@@ -447,7 +458,7 @@ KW_FOR_EACH_PROCESSOR void GedcomReader::StartIndividual(std::string_view xref) 
   }
 }
 
-KW_FOR_EACH_PROCESSOR void GedcomReader::SetRelation(std::string_view tag, std::string_view value, std::int64_t lineNo) {
+KW_OUT_OF_LINE_DEFINITION void GedcomReader::SetRelation(std::string_view tag, std::string_view value, std::int64_t lineNo) {
   // Looked for backwards from the newest individual, the newest probed first
   // and again as the 21st probe.
   const double r = CrossReferenceWhole(value);
