@@ -202,7 +202,7 @@ struct NameParts {
 namespace {
 
 // The event code of a tag given by its TagCode.
-std::string_view EventCodeOf(std::uint64_t tagCode) {
+[[gnu::always_inline]] inline std::string_view EventCodeOf(std::uint64_t tagCode) {
   switch (tagCode) {
     case TagCode("CHR"): return "Chr";
     case TagCode("BIRT"): return "Bir";
