@@ -4,28 +4,8 @@
 # bar on a terminal, interruption by signals (SIGKILL too) that leaves no
 # file behind, and writes stopped by a file size limit or a closed pipe.
 set -uo pipefail
-build=$1
-src=$2
-exe=$build/kinweft-convert
-fixtures=$src/tests/output/fixtures
+. "$(dirname "$0")/cli_lib.sh" "$@"
 golden=$src/tests/output/golden
-[ -x "$exe" ] || { echo "no $exe (build the kinweft-convert target)"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-
-# run EXPECTED_STATUS ARGS...: runs the converter, stdout to $work/stdout,
-# stderr to $work/stderr, and checks the exit status.
-run() {
-  local want=$1; shift
-  "$exe" "$@" >"$work/stdout" 2>"$work/stderr"
-  local got=$?
-  [ "$got" = "$want" ] || fail "exit $got (expected $want): $* -- $(cat "$work/stderr")"
-}
-stderr_is() { [ "$(cat "$work/stderr")" = "$1" ] || fail "stderr '$(cat "$work/stderr")', expected '$1'"; }
-stderr_has() { grep -qF -- "$1" "$work/stderr" || fail "stderr lacks '$1': $(cat "$work/stderr")"; }
 no_temp_left() {
   local left
   left=$(find "$1" -name '*.kwtmp.*' | head -1)

@@ -10,14 +10,7 @@
 # over the output) leaves that hidden name, the new output whole; the next
 # run on the same output must remove it.
 set -uo pipefail
-build=$1
-src=$2
-exe=$build/kinweft-convert
-[ -x "$exe" ] || { echo "no $exe (build the kinweft-convert target)"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/cli_lib.sh" "$@"
 
 # The forms, one line each.
 forms=(

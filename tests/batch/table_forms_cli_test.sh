@@ -3,24 +3,8 @@
 # summary, a run that fails or is stopped leaving an existing output as it
 # was, and the database's integrity after every run.
 set -uo pipefail
-build=$1
-src=$2
-exe=$build/kinweft-convert
-fixtures=$src/tests/output/fixtures
-[ -x "$exe" ] || { echo "no $exe (build the kinweft-convert target)"; exit 1; }
 command -v sqlite3 >/dev/null || { echo "sqlite3 is missing (run scripts/deps)"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-run() {
-  local want=$1; shift
-  "$exe" "$@" >"$work/stdout" 2>"$work/stderr"
-  local got=$?
-  [ "$got" = "$want" ] || fail "exit $got (expected $want): $* -- $(cat "$work/stderr")"
-}
-stderr_is() { [ "$(cat "$work/stderr")" = "$1" ] || fail "stderr '$(cat "$work/stderr")', expected '$1'"; }
-stderr_has() { grep -qF -- "$1" "$work/stderr" || fail "stderr lacks '$1': $(cat "$work/stderr")"; }
+. "$(dirname "$0")/cli_lib.sh" "$@"
 only_files() {  # DIR NAME...: the folder holds these files and nothing else
   local dir=$1; shift
   local got want

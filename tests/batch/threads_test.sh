@@ -7,14 +7,7 @@
 # held to one processor, and the run ends with status 0 (in a ThreadSanitizer build a
 # race report ends it with another).
 set -uo pipefail
-build=$1
-src=$2
-exe=$build/kinweft-convert
-[ -x "$exe" ] || { echo "no $exe (build the kinweft-convert target)"; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+. "$(dirname "$0")/cli_lib.sh" "$@"
 
 [ "$(nproc)" -ge 2 ] || fail "one processor only: the threads cannot start"
 # The first processor this test may use, for the runs held to one.
