@@ -26,7 +26,8 @@ class ConversionDisplay {
   // otherwise "Converting ASCII Text"; "file " and the display name).
   virtual void BeginFile(bool gedcom, const std::string& displayName) = 0;
   // The bytes of the current input file read so far; told once for every
-  // part of the file the line reader fetches (32 KiB at a time), not per line.
+  // part of the file the line reader fetches (up to 128 KiB at a time), not per
+  // line.
   virtual void ShowBytesRead(std::int64_t bytesRead) = 0;
   // The running count of records written ("Writing record :" and the count),
   // told by the output writer after every 256th record, and with the full
@@ -69,7 +70,7 @@ class SilentDisplay : public ConversionDisplay {
 };
 
 // The line reader's window of a run (ConversionContext::inputWindow).
-inline constexpr std::size_t kDefaultInputWindow = 32 * 1024;
+inline constexpr std::size_t kDefaultInputWindow = 128 * 1024;
 
 // What the readers of one run work with; they take it by reference. The
 // settings are the caller's (held once, for the session or the command

@@ -38,7 +38,7 @@ inline std::string_view ReadTakenLine(LineInput& input, bool& endOfInput);
 // 3 * 150 bytes wait at once.
 //
 // The blocks are a count, not a copy: the file is read into one larger
-// window (32 KiB unless StartInput is given another size), and the waiting
+// window (128 KiB unless StartInput is given another size), and the waiting
 // bytes are the part of it from the first byte not yet returned to the end
 // of the blocks read so far. Bytes of the window beyond that end are not
 // waiting yet; no line reaches into them. Behind the window lie 64 more
@@ -54,7 +54,7 @@ inline std::string_view ReadTakenLine(LineInput& input, bool& endOfInput);
 class ReadBuffer {
  public:
   static constexpr std::size_t kCapacity = 3 * kBlockSize;
-  static constexpr std::size_t kWindow = 32 * 1024;
+  static constexpr std::size_t kWindow = 128 * 1024;
   static constexpr std::size_t kSlack = 64;
 
   ReadBuffer() = default;
