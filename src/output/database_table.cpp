@@ -11,8 +11,23 @@
 #include <mutex>
 
 #include "platform/error.h"
+#include "platform/library.h"
 
 namespace kw::output {
+
+// SQLite's functions, from the library loaded as a database is begun.
+#define KW_SQLITE_CALLS(X)                                                                                     \
+  X(sqlite3_config) X(sqlite3_vfs_find) X(sqlite3_vfs_register) X(sqlite3_open_v2) X(sqlite3_extended_result_codes) \
+  X(sqlite3_prepare_v3) X(sqlite3_finalize) X(sqlite3_close_v2) X(sqlite3_system_errno) X(sqlite3_errmsg)           \
+  X(sqlite3_errstr) X(sqlite3_exec) X(sqlite3_step) X(sqlite3_reset) X(sqlite3_bind_null) X(sqlite3_bind_int64)     \
+  X(sqlite3_bind_text64) X(sqlite3_close)
+struct DatabaseTable::Calls {
+  platform::Library library{KW_SQLITE_LIBRARY};
+#define KW_CALL(f) decltype(&::f) f = library.Function<decltype(&::f)>(#f);
+  KW_SQLITE_CALLS(KW_CALL)
+#undef KW_CALL
+};
+#undef KW_SQLITE_CALLS
 
 namespace {
 
@@ -39,12 +54,12 @@ int FdOpen(const char* path, int flags, int mode) {
   return reinterpret_cast<int (*)(const char*, int, int)>(g_systemOpen)(path, flags, mode);
 }
 
-void RegisterFdVfs() {
+void RegisterFdVfs(const DatabaseTable::Calls& calls) {
   static std::once_flag once;
-  std::call_once(once, [] {
+  std::call_once(once, [&calls] {
     // No count of the memory in use: it takes a lock on every allocation.
-    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    sqlite3_vfs* const system = sqlite3_vfs_find(nullptr);
+    calls.sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    sqlite3_vfs* const system = calls.sqlite3_vfs_find(nullptr);
     if (system == nullptr || system->iVersion < 3 || system->xGetSystemCall == nullptr) return;
     g_systemOpen = system->xGetSystemCall(system, "open");
     if (g_systemOpen == nullptr) return;
@@ -53,7 +68,7 @@ void RegisterFdVfs() {
     g_fdVfs.zName = kFdVfs;
     g_fdVfs.xFullPathname = FdFullPathname;
     g_fdVfs.pNext = nullptr;
-    sqlite3_vfs_register(&g_fdVfs, 0);
+    calls.sqlite3_vfs_register(&g_fdVfs, 0);
   });
 }
 
@@ -71,7 +86,7 @@ std::string Quoted(std::string_view name) {
 
 DatabaseTable::DatabaseTable(int fd, const std::string& shownName, std::string_view table,
                              std::vector<TableColumn> columns)
-    : shownName_(shownName), columns_(std::move(columns)) {
+    : calls_(std::make_unique<const Calls>()), shownName_(shownName), columns_(std::move(columns)) {
   try {
     Open(fd, table);
     batches_ = std::make_unique<RowBatches>(columns_.size(), kRowsPerBatch,
@@ -83,11 +98,11 @@ DatabaseTable::DatabaseTable(int fd, const std::string& shownName, std::string_v
 }
 
 void DatabaseTable::Open(int fd, std::string_view table) {
-  RegisterFdVfs();
+  RegisterFdVfs(*calls_);
   const std::string path = kFdPrefix + std::to_string(fd);
-  const int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, kFdVfs);
+  const int rc = calls_->sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, kFdVfs);
   if (rc != SQLITE_OK) Fail(rc);
-  sqlite3_extended_result_codes(db_, 1);
+  calls_->sqlite3_extended_result_codes(db_, 1);
   // No journal and no waits for the disk: the file is new, and a run that
   // does not end well is discarded whole. One lock for the whole run, and
   // none around each call (the database is used by one thread at a time:
@@ -117,11 +132,11 @@ void DatabaseTable::Open(int fd, std::string_view table) {
   const std::string insert = "INSERT INTO " + Quoted(table) + " VALUES ";
   std::string many = insert + row;
   for (int k = 1; k < kRowsPerInsert; ++k) many += ", " + row;
-  int prc = sqlite3_prepare_v3(db_, (insert + row).c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr);
+  int prc = calls_->sqlite3_prepare_v3(db_, (insert + row).c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr);
   if (prc != SQLITE_OK) Fail(prc);
-  prc = sqlite3_prepare_v3(db_, many.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insertMany_, nullptr);
+  prc = calls_->sqlite3_prepare_v3(db_, many.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insertMany_, nullptr);
   if (prc != SQLITE_OK) Fail(prc);
-  prc = sqlite3_prepare_v3(db_, "INSERT INTO inputs VALUES (?, ?)", -1, SQLITE_PREPARE_PERSISTENT, &insertInput_,
+  prc = calls_->sqlite3_prepare_v3(db_, "INSERT INTO inputs VALUES (?, ?)", -1, SQLITE_PREPARE_PERSISTENT, &insertInput_,
                            nullptr);
   if (prc != SQLITE_OK) Fail(prc);
 }
@@ -133,10 +148,10 @@ DatabaseTable::~DatabaseTable() {
 }
 
 void DatabaseTable::Release() noexcept {
-  sqlite3_finalize(insert_);
-  sqlite3_finalize(insertMany_);
-  sqlite3_finalize(insertInput_);
-  sqlite3_close_v2(db_);
+  calls_->sqlite3_finalize(insert_);
+  calls_->sqlite3_finalize(insertMany_);
+  calls_->sqlite3_finalize(insertInput_);
+  calls_->sqlite3_close_v2(db_);
   insert_ = insertMany_ = insertInput_ = nullptr;
   db_ = nullptr;
 }
@@ -146,10 +161,10 @@ void DatabaseTable::Fail(int rc) {
   // itself calls an I/O error unless the system said ENOSPC) fails as a
   // full disk does in every form.
   if ((rc & 0xFF) == SQLITE_IOERR && db_ != nullptr) {
-    const int err = sqlite3_system_errno(db_);
+    const int err = calls_->sqlite3_system_errno(db_);
     if (err == ENOSPC || err == EDQUOT || err == EFBIG) ThrowErrno(err, shownName_);
   }
-  const std::string detail = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  const std::string detail = db_ != nullptr ? calls_->sqlite3_errmsg(db_) : calls_->sqlite3_errstr(rc);
   int code = errcode::kDeviceIoError;
   switch (rc & 0xFF) {
     case SQLITE_FULL: code = errcode::kDiskFull; break;
@@ -164,13 +179,13 @@ void DatabaseTable::Fail(int rc) {
 }
 
 void DatabaseTable::Exec(const char* sql) {
-  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+  const int rc = calls_->sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) Fail(rc);
 }
 
 void DatabaseTable::Step(sqlite3_stmt* statement) {
-  const int rc = sqlite3_step(statement);
-  sqlite3_reset(statement);
+  const int rc = calls_->sqlite3_step(statement);
+  calls_->sqlite3_reset(statement);
   if (rc != SQLITE_DONE) Fail(rc);
 }
 
@@ -196,11 +211,11 @@ void DatabaseTable::InsertRows(const RowBatch& batch, std::size_t firstValue, sq
     const int at = static_cast<int>(v + 1);
     std::int64_t number = 0;
     if (value.empty()) {
-      sqlite3_bind_null(statement, at);
+      calls_->sqlite3_bind_null(statement, at);
     } else if (columns_[v % n].kind == ColumnKind::kInteger && IntegerValue(value, number)) {
-      sqlite3_bind_int64(statement, at, number);
+      calls_->sqlite3_bind_int64(statement, at, number);
     } else {
-      sqlite3_bind_text64(statement, at, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
+      calls_->sqlite3_bind_text64(statement, at, value.data(), value.size(), SQLITE_STATIC, SQLITE_UTF8);
     }
   }
   Step(statement);
@@ -209,19 +224,19 @@ void DatabaseTable::InsertRows(const RowBatch& batch, std::size_t firstValue, sq
 void DatabaseTable::AddInput(std::string_view name, std::int64_t rows) {
   // The database is the caller's while the thread waits.
   batches_->Wait();
-  sqlite3_bind_text64(insertInput_, 1, name.data(), name.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-  sqlite3_bind_int64(insertInput_, 2, rows);
+  calls_->sqlite3_bind_text64(insertInput_, 1, name.data(), name.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  calls_->sqlite3_bind_int64(insertInput_, 2, rows);
   Step(insertInput_);
 }
 
 void DatabaseTable::Close() {
   batches_->Finish();
-  sqlite3_finalize(insert_);
-  sqlite3_finalize(insertMany_);
-  sqlite3_finalize(insertInput_);
+  calls_->sqlite3_finalize(insert_);
+  calls_->sqlite3_finalize(insertMany_);
+  calls_->sqlite3_finalize(insertInput_);
   insert_ = insertMany_ = insertInput_ = nullptr;
   Exec("COMMIT");
-  const int rc = sqlite3_close(db_);
+  const int rc = calls_->sqlite3_close(db_);
   if (rc != SQLITE_OK) Fail(rc);
   db_ = nullptr;
 }

@@ -49,6 +49,10 @@ class DatabaseTable {
 
   std::int64_t Rows() const { return rows_; }
 
+  // SQLite's functions (from the library, loaded as the first database is
+  // begun).
+  struct Calls;
+
   static constexpr int kRowsPerInsert = 16;
   // A multiple of kRowsPerInsert: only the last batch has rows left over.
   static constexpr int kRowsPerBatch = 64 * kRowsPerInsert;
@@ -63,6 +67,7 @@ class DatabaseTable {
   void Insert(const RowBatch& batch);
   void InsertRows(const RowBatch& batch, std::size_t firstValue, sqlite3_stmt* statement, int rows);
 
+  std::unique_ptr<const Calls> calls_;
   std::string shownName_;
   std::vector<TableColumn> columns_;
   sqlite3* db_ = nullptr;

@@ -11,6 +11,9 @@
 
 namespace kw::output {
 
+struct WorkbookTable::Calls {};
+struct DatabaseTable::Calls {};
+
 WorkbookTable::WorkbookTable(const std::string&, const std::string& shownName, std::vector<TableColumn>,
                              const platform::Date&, std::int64_t sheetRows)
     : sheetRows_(sheetRows) {

@@ -11,6 +11,7 @@
 // kSheetRows rows: the rows after that go on in the next sheet, which gets
 // its own first row of names.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,8 @@ class WorkbookTable {
   [[noreturn]] void Fail(int lxwError);
   const char* Terminated(std::string_view value);
 
+  struct Calls;  // the library's functions
+  std::unique_ptr<const Calls> calls_;
   std::string shownName_;
   std::vector<TableColumn> columns_;
   std::int64_t sheetRows_;

@@ -86,5 +86,21 @@ for form in xlsx sqlite; do
 done
 only_files "$work/fail" old.xlsx old.sqlite kept.xlsx kept.sqlite
 
+# --- the libraries are loaded by the form that needs them, and only then
+# (the dynamic loader names each library it loads, dlopen's among them)
+mkdir "$work/libs"
+loaded() {  # FORM: the libraries a run of that form loaded
+  LD_DEBUG=libs "$exe" -f "$1" -o "$work/libs/out.$1" "$fixtures/FAMILY.GED" 2>&1 >/dev/null |
+    grep -o 'calling init: [^ ]*' | sed 's|.*/||' | sort -u | tr '\n' ' '
+}
+for form in text comma dbf; do
+  libs=$(loaded "$form")
+  case "$libs" in *xlsxwriter* | *sqlite* | *crypto*) fail "-f $form loaded the table libraries: $libs" ;; esac
+done
+case "$(loaded xlsx)" in *libxlsxwriter.so*) ;; *) fail "-f xlsx did not load libxlsxwriter: $(loaded xlsx)" ;; esac
+case "$(loaded xlsx)" in *sqlite*) fail "-f xlsx loaded SQLite" ;; esac
+case "$(loaded sqlite)" in *libsqlite3.so*) ;; *) fail "-f sqlite did not load libsqlite3: $(loaded sqlite)" ;; esac
+case "$(loaded sqlite)" in *xlsxwriter*) fail "-f sqlite loaded libxlsxwriter" ;; esac
+
 [ "$failures" = 0 ] && echo "PASS table_forms_cli_test"
 exit $((failures > 0))

@@ -56,7 +56,7 @@ grep -E '^[EW]: ' "$scratch/lintian.out" >"$scratch/lintian.bad" && fail "lintia
 grep -q '^O: kinweft: initial-upload-closes-no-bugs' <(lintian --show-overrides "$deb" 2>&1) ||
   fail "lintian did not take the package's override"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libstdc++6; do
+for lib in libc6 libstdc++6 libxlsxwriter4 libsqlite3-0; do
   echo "$depends" | grep -q "\b$lib\b" || fail "Depends lacks $lib: $depends"
 done
 echo "$depends" | grep -Eq '\blib(ncursesw6|tinfo6)\b' || fail "Depends lacks the ncurses libraries: $depends"
