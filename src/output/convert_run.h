@@ -13,6 +13,9 @@
 
 namespace kw::output {
 
+// The entries handed to a writer's thread at a time.
+inline constexpr int kWriterBatch = 8192;
+
 // One input of a run: `folder` and `name` are joined as they stand (the
 // screen's input path and a DOS name; an empty folder and a host path).
 struct RunInput {
@@ -33,7 +36,11 @@ class RunInputs {
 // Runs every input of `inputs` into `writer`: BeginRun, each input opened
 // once and read by its kind (input/convert_input.h), EndRun, which closes
 // the output. A failure throws (RunError) with what was written so far left
-// in the output, unended.
-void RunConversion(input::ConversionContext& context, RunInputs& inputs, OutputWriter& writer);
+// in the output, unended. Where two processors may be used, the text, comma
+// and DBF writers run on a thread of their own (output/writer_thread.h),
+// given `entriesPerBatch` entries at a time (WriterThread::kEntriesPerBatch
+// except in tests); the output is the same.
+void RunConversion(input::ConversionContext& context, RunInputs& inputs, OutputWriter& writer,
+                   int entriesPerBatch = kWriterBatch);
 
 }  // namespace kw::output

@@ -58,6 +58,17 @@ class OutputWriter : public input::EntrySink {
   }
   // Records between two counts told to the display while a file is read.
   static constexpr std::int32_t kCountStep = 256;
+  // Records until the count is told again.
+  std::int32_t UntilCountShown() const { return untilShown_; }
+
+  // From now on the writer runs on a thread of its own (WriterThread),
+  // before anything is written: it tells no count while entries come (the
+  // readers' side does; ShowCount and EndInput still tell it), and it
+  // writes its file itself, not behind.
+  void OnAThreadOfItsOwn() {
+    countQuietly_ = true;
+    output_.WriteInPlace();
+  }
 
   // The text of the code page file that belongs beside the output (NAME.CPG
   // beside NAME.DBF: "1252" and CR LF for a Windows-1252 table), or empty.
@@ -83,7 +94,7 @@ class OutputWriter : public input::EntrySink {
   void CountWritten() {
     if (--untilShown_ == 0) {
       untilShown_ = kCountStep;
-      display_.ShowRecordCount(recordCount_);
+      if (!countQuietly_) display_.ShowRecordCount(recordCount_);
     }
   }
 
@@ -96,6 +107,7 @@ class OutputWriter : public input::EntrySink {
  private:
   std::int32_t recordCount_ = 0;
   std::int32_t untilShown_ = kCountStep;  // records until the count is shown again
+  bool countQuietly_ = false;             // OnAThreadOfItsOwn
 };
 
 // The writer of `settings.form` with `settings.modes` over `output`, which

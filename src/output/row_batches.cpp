@@ -69,7 +69,7 @@ RowBatches::~RowBatches() { Stop(false); }
 void RowBatches::Add(const std::string_view* values) {
   for (std::size_t k = 0; k < columns_; ++k) {
     filling_.values.append(values[k]);
-    filling_.ends.push_back(filling_.values.size());
+    filling_.ends.push_back(static_cast<std::uint32_t>(filling_.values.size()));
   }
   if (++filling_.rows == rowsPerBatch_) HandOver();
 }
@@ -86,8 +86,7 @@ void RowBatches::HandOver() {
     }
   }
   if (!thread_) {
-    take_(filling_);
-    filling_.Clear();
+    TakeHere();
     return;
   }
   Thread& t = *thread_;
@@ -106,6 +105,27 @@ void RowBatches::Wait() {
   if (thread_->failure) std::rethrow_exception(thread_->failure);
 }
 
+void RowBatches::Flush() {
+  if (filling_.rows > 0) {
+    if (!thread_) {
+      TakeHere();
+      return;
+    }
+    HandOver();
+  }
+  Wait();
+}
+
+void RowBatches::TakeHere() {
+  // Given up before it is taken, so that a failure of `take` leaves no row
+  // to be taken again.
+  RowBatch rows;
+  std::swap(rows, filling_);
+  take_(rows);
+  std::swap(rows, filling_);
+  filling_.Clear();
+}
+
 void RowBatches::Stop(bool rethrow) {
   if (!thread_) return;
   Thread& t = *thread_;
@@ -120,13 +140,16 @@ void RowBatches::Stop(bool rethrow) {
   t.thread.join();
   thread_.reset();
   threaded_ = false;
-  if (failure && rethrow) std::rethrow_exception(failure);
+  if (failure) {
+    // After a failure nothing more is taken.
+    filling_.Clear();
+    if (rethrow) std::rethrow_exception(failure);
+  }
 }
 
 void RowBatches::Finish() {
   Stop(true);
-  if (filling_.rows > 0) take_(filling_);
-  filling_.Clear();
+  if (filling_.rows > 0) TakeHere();
 }
 
 }  // namespace kw::output

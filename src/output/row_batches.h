@@ -10,6 +10,7 @@
 // itself. The rows are taken in the same order either way, and so the file
 // is the same.
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,10 +19,11 @@
 
 namespace kw::output {
 
-// Rows waiting: their values one after another, and where each ends.
+// Rows waiting: their values one after another, and where each ends (a
+// batch is a few megabytes at most).
 struct RowBatch {
   std::string values;
-  std::vector<std::size_t> ends;
+  std::vector<std::uint32_t> ends;
   int rows = 0;
 
   // Value `k` of the batch, counted over all its rows.
@@ -56,6 +58,10 @@ class RowBatches {
   // the caller's again until the next full batch. Throws the thread's
   // failure.
   void Wait();
+  // Hands on the rows gathered so far, a batch short or not, and waits until
+  // they are taken: on the thread when it has been started, otherwise here
+  // (a few rows start no thread). Throws the thread's failure.
+  void Flush();
   // Ends the thread once it has taken what it was given, then hands on the
   // rows that wait on the caller's own thread. Throws the thread's failure
   // or that of the last batch.
@@ -65,6 +71,8 @@ class RowBatches {
   struct Thread;
 
   void HandOver();
+  // Takes the rows gathered on the caller's thread.
+  void TakeHere();
   void Stop(bool rethrow);
 
   std::size_t columns_;

@@ -106,6 +106,10 @@ class File {
   // was written before the failed write. Other files, a program held to one
   // processor, or no thread to be had: writes stay as they were.
   void WriteBehind();
+  // Undoes WriteBehind before anything is written: full buffers are written
+  // by the caller again (as for a file whose writer has a thread of its
+  // own already), and the buffer is kBufferSize bytes again.
+  void WriteInPlace();
 
  private:
   File(host::Handle fd, std::string path, Mode mode);
