@@ -3,7 +3,9 @@
 
 #include "output/row_batches.h"
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -11,6 +13,7 @@
 #include <utility>
 
 #include "platform/threads.h"
+#include "text/fixed_text.h"
 
 namespace kw::output {
 
@@ -67,11 +70,41 @@ RowBatches::RowBatches(std::size_t columns, int rowsPerBatch, Taker take)
 RowBatches::~RowBatches() { Stop(false); }
 
 void RowBatches::Add(const std::string_view* values) {
+  RowBatch& b = filling_;
+  std::size_t total = 0;
+  for (std::size_t k = 0; k < columns_; ++k) total += values[k].size();
+  if (b.capacity - b.size < total || b.room - b.values < columns_) Grow(total);
+  char* at = b.bytes.get() + b.size;
+  std::uint32_t* end = b.ends.get() + b.values;
   for (std::size_t k = 0; k < columns_; ++k) {
-    filling_.values.append(values[k]);
-    filling_.ends.push_back(static_cast<std::uint32_t>(filling_.values.size()));
+    text::CopyShort(at, values[k].data(), values[k].size());
+    at += values[k].size();
+    *end++ = static_cast<std::uint32_t>(at - b.bytes.get());
   }
-  if (++filling_.rows == rowsPerBatch_) HandOver();
+  b.size += total;
+  b.values += columns_;
+  if (++b.rows == rowsPerBatch_) HandOver();
+}
+
+void RowBatches::Grow(std::size_t bytes) {
+  RowBatch& b = filling_;
+  if (b.capacity - b.size < bytes) {
+    // At first room for rows of 128 bytes on average, so that a batch
+    // mostly grows once.
+    const std::size_t first = static_cast<std::size_t>(rowsPerBatch_) * 128;
+    const std::size_t capacity = std::max({b.size + bytes, 2 * b.capacity, first});
+    auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+    if (b.size > 0) std::memcpy(larger.get(), b.bytes.get(), b.size);
+    b.bytes = std::move(larger);
+    b.capacity = capacity;
+  }
+  if (b.room - b.values < columns_) {
+    const std::size_t room = std::max({b.values + columns_, 2 * b.room, static_cast<std::size_t>(rowsPerBatch_) * columns_});
+    auto larger = std::make_unique_for_overwrite<std::uint32_t[]>(room);
+    if (b.values > 0) std::memcpy(larger.get(), b.ends.get(), b.values * sizeof(std::uint32_t));
+    b.ends = std::move(larger);
+    b.room = room;
+  }
 }
 
 void RowBatches::HandOver() {

@@ -15,25 +15,30 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
+
+#include "text/fixed_text.h"
 
 namespace kw::output {
 
 // Rows waiting: their values one after another, and where each ends (a
-// batch is a few megabytes at most).
+// batch is a few megabytes at most). The memory is kept from batch to batch.
 struct RowBatch {
-  std::string values;
-  std::vector<std::uint32_t> ends;
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+  std::size_t capacity = 0;
+  std::unique_ptr<std::uint32_t[]> ends;
+  std::size_t values = 0;
+  std::size_t room = 0;  // for ends
   int rows = 0;
 
   // Value `k` of the batch, counted over all its rows.
   std::string_view Value(std::size_t k) const {
     const std::size_t begin = k == 0 ? 0 : ends[k - 1];
-    return std::string_view(values.data() + begin, ends[k] - begin);
+    return std::string_view(bytes.get() + begin, ends[k] - begin);
   }
   void Clear() {
-    values.clear();
-    ends.clear();
+    size = values = 0;
     rows = 0;
   }
 };
@@ -54,6 +59,26 @@ class RowBatches {
   // One row, a value per column. A failure of `take` on the thread is
   // thrown here, at the next full batch (the batches after it are dropped).
   void Add(const std::string_view* values);
+  // Add for rows of N columns known where it is called: the row's values
+  // are copied with no loop over the columns.
+  template <std::size_t N>
+  void AddRow(const std::string_view* values) {
+    RowBatch& b = filling_;
+    std::size_t total = 0;
+    [&]<std::size_t... k>(std::index_sequence<k...>) { total = (values[k].size() + ...); }(std::make_index_sequence<N>{});
+    if (b.capacity - b.size < total || b.room - b.values < N) Grow(total);
+    char* const base = b.bytes.get();
+    char* at = base + b.size;
+    std::uint32_t* const end = b.ends.get() + b.values;
+    [&]<std::size_t... k>(std::index_sequence<k...>) {
+      ((text::CopyShort(at, values[k].data(), values[k].size()), at += values[k].size(),
+        end[k] = static_cast<std::uint32_t>(at - base)),
+       ...);
+    }(std::make_index_sequence<N>{});
+    b.size += total;
+    b.values += N;
+    if (++b.rows == rowsPerBatch_) HandOver();
+  }
   // Waits until the thread has taken what it was given: what `take` uses is
   // the caller's again until the next full batch. Throws the thread's
   // failure.
@@ -71,6 +96,8 @@ class RowBatches {
   struct Thread;
 
   void HandOver();
+  // Room in the batch being filled for `bytes` more and a row more.
+  void Grow(std::size_t bytes);
   // Takes the rows gathered on the caller's thread.
   void TakeHere();
   void Stop(bool rethrow);

@@ -26,21 +26,37 @@ void ValuesOf(const input::EntryFields& e, std::string_view* v) {
   v[10] = e.source;
 }
 
-input::EntryFields EntryAt(const RowBatch& batch, std::size_t first) {
-  input::EntryFields e;
-  e.eventType = batch.Value(first);
-  e.surname = batch.Value(first + 1);
-  e.firstName = batch.Value(first + 2);
-  e.sex = batch.Value(first + 3);
-  e.father = batch.Value(first + 4);
-  e.mother = batch.Value(first + 5);
-  e.spouse = batch.Value(first + 6);
-  e.date = batch.Value(first + 7);
-  e.place = batch.Value(first + 8);
-  e.relative = batch.Value(first + 9);
-  e.source = batch.Value(first + 10);
-  return e;
-}
+// The entries of a batch, one after another.
+class BatchEntries {
+ public:
+  explicit BatchEntries(const RowBatch& batch) : bytes_(batch.bytes.get()), end_(batch.ends.get()) {}
+  input::EntryFields Next() {
+    input::EntryFields e;
+    e.eventType = Value();
+    e.surname = Value();
+    e.firstName = Value();
+    e.sex = Value();
+    e.father = Value();
+    e.mother = Value();
+    e.spouse = Value();
+    e.date = Value();
+    e.place = Value();
+    e.relative = Value();
+    e.source = Value();
+    return e;
+  }
+
+ private:
+  std::string_view Value() {
+    const std::uint32_t end = *end_++;
+    const std::string_view v(bytes_ + begin_, end - begin_);
+    begin_ = end;
+    return v;
+  }
+  const char* bytes_;
+  const std::uint32_t* end_;
+  std::uint32_t begin_ = 0;
+};
 
 }  // namespace
 
@@ -49,8 +65,8 @@ WriterThread::WriterThread(OutputWriter& writer, input::ConversionDisplay& displ
       display_(display),
       batches_(kValues, entriesPerBatch,
                [this](const RowBatch& batch) {
-                 for (int k = 0; k < batch.rows; ++k)
-                   writer_.Write(EntryAt(batch, static_cast<std::size_t>(k) * kValues));
+                 BatchEntries entries(batch);
+                 for (int k = 0; k < batch.rows; ++k) writer_.Write(entries.Next());
                }),
       count_(writer.RecordCount()),
       untilShown_(writer.UntilCountShown()) {
@@ -66,7 +82,7 @@ void WriterThread::Write(const input::EntryFields& entry) {
   std::string_view values[kValues];
   ValuesOf(entry, values);
   ++count_;
-  batches_.Add(values);
+  batches_.AddRow<kValues>(values);
   if (--untilShown_ == 0) {
     untilShown_ = OutputWriter::kCountStep;
     display_.ShowRecordCount(count_);
