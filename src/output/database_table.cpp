@@ -100,7 +100,8 @@ DatabaseTable::DatabaseTable(int fd, const std::string& shownName, std::string_v
 void DatabaseTable::Open(int fd, std::string_view table) {
   RegisterFdVfs(*calls_);
   const std::string path = kFdPrefix + std::to_string(fd);
-  const int rc = calls_->sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, kFdVfs);
+  const int rc = calls_->sqlite3_open_v2(path.c_str(), &db_,
+                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, kFdVfs);
   if (rc != SQLITE_OK) Fail(rc);
   calls_->sqlite3_extended_result_codes(db_, 1);
   // No journal and no waits for the disk: the file is new, and a run that
@@ -136,8 +137,8 @@ void DatabaseTable::Open(int fd, std::string_view table) {
   if (prc != SQLITE_OK) Fail(prc);
   prc = calls_->sqlite3_prepare_v3(db_, many.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &insertMany_, nullptr);
   if (prc != SQLITE_OK) Fail(prc);
-  prc = calls_->sqlite3_prepare_v3(db_, "INSERT INTO inputs VALUES (?, ?)", -1, SQLITE_PREPARE_PERSISTENT, &insertInput_,
-                           nullptr);
+  prc = calls_->sqlite3_prepare_v3(db_, "INSERT INTO inputs VALUES (?, ?)", -1, SQLITE_PREPARE_PERSISTENT,
+                                   &insertInput_, nullptr);
   if (prc != SQLITE_OK) Fail(prc);
 }
 

@@ -99,7 +99,8 @@ void RowBatches::Grow(std::size_t bytes) {
     b.capacity = capacity;
   }
   if (b.room - b.values < columns_) {
-    const std::size_t room = std::max({b.values + columns_, 2 * b.room, static_cast<std::size_t>(rowsPerBatch_) * columns_});
+    const std::size_t first = static_cast<std::size_t>(rowsPerBatch_) * columns_;
+    const std::size_t room = std::max({b.values + columns_, 2 * b.room, first});
     auto larger = std::make_unique_for_overwrite<std::uint32_t[]>(room);
     if (b.values > 0) std::memcpy(larger.get(), b.ends.get(), b.values * sizeof(std::uint32_t));
     b.ends = std::move(larger);

@@ -65,7 +65,9 @@ class RowBatches {
   void AddRow(const std::string_view* values) {
     RowBatch& b = filling_;
     std::size_t total = 0;
-    [&]<std::size_t... k>(std::index_sequence<k...>) { total = (values[k].size() + ...); }(std::make_index_sequence<N>{});
+    [&]<std::size_t... k>(std::index_sequence<k...>) {
+      total = (values[k].size() + ...);
+    }(std::make_index_sequence<N>{});
     if (b.capacity - b.size < total || b.room - b.values < N) Grow(total);
     char* const base = b.bytes.get();
     char* at = base + b.size;

@@ -66,23 +66,26 @@ struct Result {
   bool operator==(const Result&) const = default;
 };
 
-Result Convert(const std::string& dir, const std::string& input, const text::ConversionSettings& settings,
-               Sizes sizes) {
+// Makes the output DIR/OUT of `settings` and hands `run` the context and
+// the writer; then gathers what came of it. A `buffer` other than 0 is the
+// output's buffer size; `failAt` a count at which the display fails.
+template <typename Run>
+Result Gather(const std::string& dir, const text::ConversionSettings& settings, std::size_t window, std::size_t buffer,
+              std::int32_t failAt, Run run) {
   platform::HostFileSystem files;
   TallyDisplay display;
+  display.failAt = failAt;
   input::EntryTable entries;
   input::ConversionContext context{files, display, entries, settings};
   context.gedListName = dir + "LIST.LOG";
-  context.inputWindow = sizes.window;
+  context.inputWindow = window;
   Result r;
   {
     platform::File out = platform::File::Open(dir + "OUT", platform::File::Mode::kCreate);
-    out.UseBufferSize(sizes.buffer);
+    if (buffer != 0) out.UseBufferSize(buffer);
     const std::unique_ptr<OutputWriter> writer = MakeOutputWriter(out, settings, display, platform::Date{2, 3, 2026});
     try {
-      writer->BeginRun();
-      input::ConvertInputFile(context, "", input, *writer);
-      writer->EndRun();
+      run(context, *writer);
     } catch (const RunError& e) {
       r.error = e.code();
     }
@@ -92,6 +95,17 @@ Result Convert(const std::string& dir, const std::string& input, const text::Con
   std::filesystem::remove(context.gedListName);
   r.told = std::move(display.told);
   return r;
+}
+
+// One input read straight into the writer.
+Result Convert(const std::string& dir, const std::string& input, const text::ConversionSettings& settings,
+               Sizes sizes) {
+  return Gather(dir, settings, sizes.window, sizes.buffer, -1,
+                [&](input::ConversionContext& context, OutputWriter& writer) {
+                  writer.BeginRun();
+                  input::ConvertInputFile(context, "", input, writer);
+                  writer.EndRun();
+                });
 }
 
 // The samples, the reader fixtures, and a GEDCOM file of some 120 KB made of
@@ -185,28 +199,11 @@ class ListedInputs : public RunInputs {
 // `batch` entries at a time where it has a thread.
 Result RunAll(const std::string& dir, const std::vector<std::string>& inputs, const text::ConversionSettings& settings,
               int batch, std::int32_t failAt = -1) {
-  platform::HostFileSystem files;
-  TallyDisplay display;
-  display.failAt = failAt;
-  input::EntryTable entries;
-  input::ConversionContext context{files, display, entries, settings};
-  context.gedListName = dir + "LIST.LOG";
-  Result r;
-  {
-    platform::File out = platform::File::Open(dir + "OUT", platform::File::Mode::kCreate);
-    const std::unique_ptr<OutputWriter> writer = MakeOutputWriter(out, settings, display, platform::Date{2, 3, 2026});
-    ListedInputs listed(inputs);
-    try {
-      RunConversion(context, listed, *writer, batch);
-    } catch (const RunError& e) {
-      r.error = e.code();
-    }
-  }
-  r.output = test::ReadWholeFile(dir + "OUT");
-  r.listing = test::ReadWholeFile(context.gedListName);
-  std::filesystem::remove(context.gedListName);
-  r.told = std::move(display.told);
-  return r;
+  return Gather(dir, settings, input::kDefaultInputWindow, 0, failAt,
+                [&](input::ConversionContext& context, OutputWriter& writer) {
+                  ListedInputs listed(inputs);
+                  RunConversion(context, listed, writer, batch);
+                });
 }
 
 // Every input in one run, its writer on a thread given entries one, a few

@@ -13,7 +13,8 @@ Library::Library(const char* name) : name_(name) {
   // Never freed, as on other systems.
   handle_ = ::LoadLibraryA(name);
   if (handle_ == nullptr)
-    throw RunError(errcode::kFileNotFound, name_ + " cannot be loaded (error " + std::to_string(::GetLastError()) + ")");
+    throw RunError(errcode::kFileNotFound,
+                   name_ + " cannot be loaded (error " + std::to_string(::GetLastError()) + ")");
 }
 
 Library::Address Library::Find(const char* symbol) const {
