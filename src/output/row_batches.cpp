@@ -13,7 +13,6 @@
 #include <utility>
 
 #include "platform/threads.h"
-#include "text/fixed_text.h"
 
 namespace kw::output {
 
@@ -69,22 +68,7 @@ RowBatches::RowBatches(std::size_t columns, int rowsPerBatch, Taker take)
 
 RowBatches::~RowBatches() { Stop(false); }
 
-void RowBatches::Add(const std::string_view* values) {
-  RowBatch& b = filling_;
-  std::size_t total = 0;
-  for (std::size_t k = 0; k < columns_; ++k) total += values[k].size();
-  if (b.capacity - b.size < total || b.room - b.values < columns_) Grow(total);
-  char* at = b.bytes.get() + b.size;
-  std::uint32_t* end = b.ends.get() + b.values;
-  for (std::size_t k = 0; k < columns_; ++k) {
-    text::CopyShort(at, values[k].data(), values[k].size());
-    at += values[k].size();
-    *end++ = static_cast<std::uint32_t>(at - b.bytes.get());
-  }
-  b.size += total;
-  b.values += columns_;
-  if (++b.rows == rowsPerBatch_) HandOver();
-}
+void RowBatches::Add(const std::string_view* values) { Put(values, columns_); }
 
 void RowBatches::Grow(std::size_t bytes) {
   RowBatch& b = filling_;

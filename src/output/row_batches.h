@@ -15,7 +15,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "text/fixed_text.h"
 
@@ -59,27 +58,11 @@ class RowBatches {
   // One row, a value per column. A failure of `take` on the thread is
   // thrown here, at the next full batch (the batches after it are dropped).
   void Add(const std::string_view* values);
-  // Add for rows of N columns known where it is called: the row's values
-  // are copied with no loop over the columns.
+  // Add for rows of N columns known where it is called: the copy of the
+  // row's values is unrolled.
   template <std::size_t N>
   void AddRow(const std::string_view* values) {
-    RowBatch& b = filling_;
-    std::size_t total = 0;
-    [&]<std::size_t... k>(std::index_sequence<k...>) {
-      total = (values[k].size() + ...);
-    }(std::make_index_sequence<N>{});
-    if (b.capacity - b.size < total || b.room - b.values < N) Grow(total);
-    char* const base = b.bytes.get();
-    char* at = base + b.size;
-    std::uint32_t* const end = b.ends.get() + b.values;
-    [&]<std::size_t... k>(std::index_sequence<k...>) {
-      ((text::CopyShort(at, values[k].data(), values[k].size()), at += values[k].size(),
-        end[k] = static_cast<std::uint32_t>(at - base)),
-       ...);
-    }(std::make_index_sequence<N>{});
-    b.size += total;
-    b.values += N;
-    if (++b.rows == rowsPerBatch_) HandOver();
+    Put(values, N);
   }
   // Waits until the thread has taken what it was given: what `take` uses is
   // the caller's again until the next full batch. Throws the thread's
@@ -98,6 +81,27 @@ class RowBatches {
   struct Thread;
 
   void HandOver();
+  // Add's work, built into its callers, so that a count of columns known
+  // there unrolls the copy.
+  [[gnu::always_inline]] inline void Put(const std::string_view* values, std::size_t columns) {
+    RowBatch& b = filling_;
+    std::size_t total = 0;
+#pragma GCC unroll 16
+    for (std::size_t k = 0; k < columns; ++k) total += values[k].size();
+    if (b.capacity - b.size < total || b.room - b.values < columns) Grow(total);
+    char* const base = b.bytes.get();
+    char* at = base + b.size;
+    std::uint32_t* const end = b.ends.get() + b.values;
+#pragma GCC unroll 16
+    for (std::size_t k = 0; k < columns; ++k) {
+      text::CopyShort(at, values[k].data(), values[k].size());
+      at += values[k].size();
+      end[k] = static_cast<std::uint32_t>(at - base);
+    }
+    b.size += total;
+    b.values += columns;
+    if (++b.rows == rowsPerBatch_) HandOver();
+  }
   // Room in the batch being filled for `bytes` more and a row more.
   void Grow(std::size_t bytes);
   // Takes the rows gathered on the caller's thread.
