@@ -85,6 +85,9 @@ struct ConversionContext {
   // three 150-byte blocks). Tests make it small, so that short inputs cross
   // many windows; it changes no line.
   std::size_t inputWindow = kDefaultInputWindow;
+  // Where the run has a thread that reads the input ahead (the writer's),
+  // its ring; none otherwise.
+  platform::ReadAhead* readAhead = nullptr;
 };
 
 }  // namespace kw::input

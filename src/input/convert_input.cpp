@@ -76,6 +76,10 @@ void ConvertInputFile(ConversionContext& context, const std::string& inputPath, 
   const Utf16 utf16 = Utf16MarkOf(file);
   if (utf16 != Utf16::kNone) file = Utf16AsUtf8(file, utf16);
   StartInput(input, std::move(file), context.inputWindow);
+  // Another thread may read ahead what the line reader comes to next (never
+  // past the length it reads to).
+  if (context.readAhead != nullptr)
+    input.file.ReadAheadBy(*context.readAhead, static_cast<std::uint64_t>(input.bytesLeft));
   bool endOfInput = false;
   const std::string_view first = ReadLine(input, endOfInput);
   // A file whose only line has no line end (an empty file among them) is

@@ -7,15 +7,27 @@
 
 #include "input/convert_input.h"
 #include "output/writer_thread.h"
+#include "platform/read_ahead.h"
 #include "platform/threads.h"
 
 namespace kw::output {
 
 void RunConversion(input::ConversionContext& context, RunInputs& inputs, OutputWriter& writer, int entriesPerBatch) {
-  // Where two processors may be used, the writer has a thread of its own.
+  // Where two processors may be used, the writer has a thread of its own,
+  // and between its records it reads ahead what the readers come to next.
+  std::optional<platform::ReadAhead> ahead;
   std::optional<WriterThread> thread;
-  if (WritesOnAThread(context.settings.form) && platform::SeveralProcessors())
-    thread.emplace(writer, context.display, entriesPerBatch);
+  if (WritesOnAThread(context.settings.form) && platform::SeveralProcessors()) {
+    ahead.emplace();
+    thread.emplace(writer, context.display, entriesPerBatch, &*ahead);
+  }
+  platform::ReadAhead* const readAheadBefore = context.readAhead;
+  context.readAhead = ahead ? &*ahead : readAheadBefore;
+  struct Restore {
+    input::ConversionContext& context;
+    platform::ReadAhead* before;
+    ~Restore() { context.readAhead = before; }
+  } restore{context, readAheadBefore};
   input::EntrySink& sink = thread ? static_cast<input::EntrySink&>(*thread) : writer;
   writer.BeginRun();
   try {

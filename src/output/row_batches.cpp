@@ -22,11 +22,23 @@ namespace kw::output {
 // over after it are dropped. The caller and the thread use what `take`
 // uses by turns: the caller only while the thread waits.
 struct RowBatches::Thread {
-  explicit Thread(const Taker& taker) : take(taker) {}
+  Thread(const Taker& taker, const Idle& idler) : take(taker), idle(idler) {}
 
   void Run() {
     std::unique_lock lock(mutex);
     for (;;) {
+      // Waiting for a batch, the idle work is done a piece at a time, the
+      // lock let go, until there is none or a batch comes.
+      while (state == kFree && idle) {
+        lock.unlock();
+        bool more = false;
+        try {
+          more = idle();
+        } catch (...) {
+        }
+        lock.lock();
+        if (!more) break;
+      }
       changed.wait(lock, [this] { return state != kFree; });
       if (state == kStop) return;
       lock.unlock();
@@ -54,6 +66,7 @@ struct RowBatches::Thread {
   static constexpr int kStop = 2;
 
   const Taker& take;
+  const Idle& idle;
   RowBatch batch;              // the batch handed over: the thread's while kFull
   std::exception_ptr failure;  // written by the thread while kFull
   std::mutex mutex;
@@ -62,8 +75,9 @@ struct RowBatches::Thread {
   std::thread thread;
 };
 
-RowBatches::RowBatches(std::size_t columns, int rowsPerBatch, Taker take)
+RowBatches::RowBatches(std::size_t columns, int rowsPerBatch, Taker take, Idle idle)
     : columns_(columns), rowsPerBatch_(rowsPerBatch < 1 ? 1 : rowsPerBatch), take_(std::move(take)),
+      idle_(std::move(idle)),
       threaded_(platform::SeveralProcessors()) {}
 
 RowBatches::~RowBatches() { Stop(false); }
@@ -94,7 +108,7 @@ void RowBatches::Grow(std::size_t bytes) {
 
 void RowBatches::HandOver() {
   if (threaded_ && !thread_) {
-    thread_ = std::make_unique<Thread>(take_);
+    thread_ = std::make_unique<Thread>(take_, idle_);
     try {
       thread_->thread = platform::StartQuietThread([t = thread_.get()] { t->Run(); });
     } catch (const std::system_error&) {

@@ -47,8 +47,13 @@ class RowBatches {
   // Takes one batch; it may throw RunError.
   using Taker = std::function<void(const RowBatch&)>;
 
-  // Rows of `columns` values, handed on `rowsPerBatch` at a time to `take`.
-  RowBatches(std::size_t columns, int rowsPerBatch, Taker take);
+  // Work for the thread while it waits for a batch, a piece at a time:
+  // true when it did a piece (and may have another).
+  using Idle = std::function<bool()>;
+
+  // Rows of `columns` values, handed on `rowsPerBatch` at a time to `take`;
+  // `idle` (if given) is called on the thread while it has no batch.
+  RowBatches(std::size_t columns, int rowsPerBatch, Taker take, Idle idle = {});
   RowBatches(const RowBatches&) = delete;
   RowBatches& operator=(const RowBatches&) = delete;
   // Ends the thread once it has taken the batch it has (the rows gathered
@@ -111,6 +116,7 @@ class RowBatches {
   std::size_t columns_;
   int rowsPerBatch_;
   Taker take_;
+  Idle idle_;
   RowBatch filling_;                 // the rows the caller gathers
   bool threaded_;                    // whether a thread takes the batches
   std::unique_ptr<Thread> thread_;   // started with the first full batch

@@ -60,14 +60,19 @@ class BatchEntries {
 
 }  // namespace
 
-WriterThread::WriterThread(OutputWriter& writer, input::ConversionDisplay& display, int entriesPerBatch)
+WriterThread::WriterThread(OutputWriter& writer, input::ConversionDisplay& display, int entriesPerBatch,
+                           platform::ReadAhead* ahead)
     : writer_(writer),
       display_(display),
-      batches_(kValues, entriesPerBatch,
-               [this](const RowBatch& batch) {
-                 BatchEntries entries(batch);
-                 for (int k = 0; k < batch.rows; ++k) writer_.Write(entries.Next());
-               }),
+      batches_(
+          kValues, entriesPerBatch,
+          [this](const RowBatch& batch) {
+            BatchEntries entries(batch);
+            for (int k = 0; k < batch.rows; ++k) writer_.Write(entries.Next());
+          },
+          // Waiting for a batch, the writer reads ahead what the readers come
+          // to next.
+          ahead != nullptr ? RowBatches::Idle([ahead] { return ahead->FillOne(); }) : RowBatches::Idle()),
       count_(writer.RecordCount()),
       untilShown_(writer.UntilCountShown()) {
   writer_.OnAThreadOfItsOwn();

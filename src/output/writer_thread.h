@@ -20,14 +20,17 @@
 #include "input/entry_sink.h"
 #include "output/output_writer.h"
 #include "output/row_batches.h"
+#include "platform/read_ahead.h"
 
 namespace kw::output {
 
 class WriterThread final : public input::EntrySink {
  public:
   // Before the writer's BeginRun: nothing may have been written yet. The
-  // entries go to the thread `entriesPerBatch` at a time.
-  WriterThread(OutputWriter& writer, input::ConversionDisplay& display, int entriesPerBatch);
+  // entries go to the thread `entriesPerBatch` at a time. With `ahead`, the
+  // thread fills it while it waits for a batch.
+  WriterThread(OutputWriter& writer, input::ConversionDisplay& display, int entriesPerBatch,
+               platform::ReadAhead* ahead = nullptr);
   WriterThread(const WriterThread&) = delete;
   WriterThread& operator=(const WriterThread&) = delete;
 

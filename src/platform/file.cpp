@@ -14,6 +14,7 @@
 
 #include "platform/error.h"
 #include "platform/host_io.h"
+#include "platform/read_ahead.h"
 #include "platform/threads.h"
 
 namespace kw::platform {
@@ -131,6 +132,7 @@ File& File::operator=(File&& other) noexcept {
     if (fd_ != host::kNoHandle) {
       try { FlushWrites(); } catch (...) {}
       StopBehind();
+      LetReadAheadGo();
       host::Close(fd_);
     }
     fd_ = std::exchange(other.fd_, host::kNoHandle);
@@ -147,6 +149,7 @@ File& File::operator=(File&& other) noexcept {
     spilled_ = std::exchange(other.spilled_, false);
     writable_ = std::exchange(other.writable_, false);
     behind_ = std::move(other.behind_);
+    ahead_ = std::exchange(other.ahead_, nullptr);
   }
   return *this;
 }
@@ -160,6 +163,7 @@ File::~File() {
     // not be written is lost either way.
   }
   StopBehind();
+  LetReadAheadGo();
   host::Close(fd_);
 }
 
@@ -243,6 +247,28 @@ void File::DropReadAhead() {
   readPos_ = readEnd_ = 0;
 }
 
+void File::ReadAheadBy(ReadAhead& ahead, std::uint64_t end) {
+  if (fd_ == host::kNoHandle || mode_ != Mode::kRead || !host::IsRegularFile(fd_)) return;
+  LetReadAheadGo();
+  ahead_ = &ahead;
+  // Bytes held in the buffer already are read from it first; the pieces
+  // read ahead begin where the descriptor is.
+  ahead.Attach(fd_, filePos_, end);
+}
+
+void File::LetReadAheadGo() noexcept {
+  if (ahead_ == nullptr) return;
+  if (ahead_->Attached(fd_)) ahead_->Detach();
+  ahead_ = nullptr;
+}
+
+int File::ReadHere(void* into, std::size_t n, std::size_t& got) noexcept {
+  // Read ahead, the descriptor's own position is not used: every read says
+  // where it reads.
+  if (ahead_ != nullptr) return ahead_->Read(fd_, into, n, filePos_, got);
+  return host::Read(fd_, into, n, got);
+}
+
 std::size_t File::Read(void* out, std::size_t n) {
   if (fd_ == host::kNoHandle) throw RunError(errcode::kFileReadError, "read of a closed file");
   FlushWrites();
@@ -260,7 +286,7 @@ std::size_t File::Read(void* out, std::size_t n) {
       // A large read goes straight to the caller's memory, without a copy
       // through the buffer.
       std::size_t r = 0;
-      if (const int err = host::Read(fd_, dst + got, n - got, r); err != 0)
+      if (const int err = ReadHere(dst + got, n - got, r); err != 0)
         host::ThrowSystemError(err, path_, /*reading=*/true);
       if (r == 0) break;
       filePos_ += r;
@@ -268,7 +294,7 @@ std::size_t File::Read(void* out, std::size_t n) {
       continue;
     }
     std::size_t r = 0;
-    if (const int err = host::Read(fd_, buffer_.get(), bufferSize_, r); err != 0)
+    if (const int err = ReadHere(buffer_.get(), bufferSize_, r); err != 0)
       host::ThrowSystemError(err, path_, /*reading=*/true);
     if (r == 0) break;
     filePos_ += r;
@@ -344,12 +370,14 @@ void File::Close() {
     FlushWrites();
   } catch (...) {
     StopBehind();
+    LetReadAheadGo();
     fd_ = host::kNoHandle;
     writable_ = false;
     host::Close(fd);
     throw;
   }
   StopBehind();
+  LetReadAheadGo();
   fd_ = host::kNoHandle;
   writable_ = false;
   if (const int err = host::Close(fd); err != 0) host::ThrowSystemError(err, path_);

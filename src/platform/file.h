@@ -16,6 +16,8 @@
 
 namespace kw::platform {
 
+class ReadAhead;
+
 class File {
  public:
   // Bytes held in memory between the program and the descriptor.
@@ -55,6 +57,10 @@ class File {
 
   // Reads up to n bytes; returns fewer only at the end of the file. Throws 52.
   std::size_t Read(void* buffer, std::size_t n);
+  // From now on the file (an ordinary one, opened for reading) is read
+  // through `ahead`, which another thread may fill with what comes next, up
+  // to `end`; until it is closed. The bytes read are the same.
+  void ReadAheadBy(ReadAhead& ahead, std::uint64_t end);
   // Buffered write. Throws 61 when the disk is full, 57/75 otherwise.
   void Write(const void* data, std::size_t n);
   void Write(const std::string& text) { Write(text.data(), text.size()); }
@@ -121,6 +127,9 @@ class File {
   // Ends the thread of WriteBehind, once it has written what it was given.
   void StopBehind() noexcept;
   void DropReadAhead();
+  // Reads into the caller's memory, through the ReadAhead when there is one.
+  int ReadHere(void* into, std::size_t n, std::size_t& got) noexcept;
+  void LetReadAheadGo() noexcept;
   void EndSpilledWrite(std::size_t m);
   char* BeginWriteSlow(std::size_t n);
 
@@ -141,6 +150,7 @@ class File {
   bool writable_ = false;             // open, and not for reading only
   struct Behind;                      // the thread of WriteBehind and what it writes
   std::unique_ptr<Behind> behind_;
+  ReadAhead* ahead_ = nullptr;        // ReadAheadBy's
 };
 
 // Names of files as the program knows them, resolved to host files. The

@@ -35,6 +35,10 @@ Handle OpenTemporary();
 int Close(Handle h) noexcept;
 // Reads up to n bytes; `got` is 0 at the end of the file.
 int Read(Handle h, void* buffer, std::size_t n, std::size_t& got) noexcept;
+// Reads up to n bytes from `position` of a file (the handle's own position
+// is left to the system: nothing else reads it at its position meanwhile);
+// `got` is 0 at the end of the file. Two threads may read one handle so.
+int ReadAt(Handle h, void* buffer, std::size_t n, std::uint64_t position, std::size_t& got) noexcept;
 // Writes all n bytes at the handle's position (a write that takes nothing
 // counts as a full disk); `done` gets the bytes written.
 int WriteAll(Handle h, const void* data, std::size_t n, std::size_t& done) noexcept;

@@ -68,6 +68,18 @@ int Read(Handle h, void* buffer, std::size_t n, std::size_t& got) noexcept {
   }
 }
 
+int ReadAt(Handle h, void* buffer, std::size_t n, std::uint64_t position, std::size_t& got) noexcept {
+  got = 0;
+  for (;;) {
+    const ssize_t r = ::pread(static_cast<int>(h), buffer, n, static_cast<off_t>(position));
+    if (r >= 0) {
+      got = static_cast<std::size_t>(r);
+      return 0;
+    }
+    if (errno != EINTR) return errno;
+  }
+}
+
 int WriteAll(Handle h, const void* data, std::size_t n, std::size_t& done) noexcept {
   const auto* bytes = static_cast<const unsigned char*>(data);
   done = 0;

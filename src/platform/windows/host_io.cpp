@@ -77,6 +77,23 @@ int Read(Handle h, void* buffer, std::size_t n, std::size_t& got) noexcept {
   return 0;
 }
 
+int ReadAt(Handle h, void* buffer, std::size_t n, std::uint64_t position, std::size_t& got) noexcept {
+  got = 0;
+  DWORD r = 0;
+  const DWORD want = static_cast<DWORD>(n < kMaxPiece ? n : kMaxPiece);
+  // A handle opened for ordinary reads still reads at the offset given.
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(position >> 32);
+  if (!::ReadFile(H(h), buffer, want, &r, &at)) {
+    const DWORD err = ::GetLastError();
+    if (err == ERROR_BROKEN_PIPE || err == ERROR_HANDLE_EOF) return 0;
+    return static_cast<int>(err);
+  }
+  got = r;
+  return 0;
+}
+
 int WriteAll(Handle h, const void* data, std::size_t n, std::size_t& done) noexcept {
   const auto* bytes = static_cast<const unsigned char*>(data);
   done = 0;
