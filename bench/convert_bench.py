@@ -50,7 +50,11 @@ With --one-cpu (and --cpu A,B) every setting of the converter also runs
 held to A alone in the same rounds, and each row gets the time on both as
 a multiple of the copy's ("x1.42"), the CPU time of all of the run's
 threads (user and system) and its context switches per 100 MB of input,
-and its CPU time against the one-CPU run's ("CPU 2/1").
+and its CPU time against the one-CPU run's ("CPU 2/1"). With a timed --old
+the build before is held to A alone in the same rounds as well, and one
+line for each build sums up its plain settings against the targets: the
+medians on two CPUs and on one, of the CPU time 2/1, and how many are
+within each limit.
 
 Each figure is the median of the rounds: seconds, MB/s, and the ratio of the
 converter's throughput to that of `wc -l`, of `cat` and of the copy measured
@@ -312,6 +316,7 @@ def main():
     rows = []  # (input, size, setting, seconds, MB/s, vs wc, vs cat, rss, old vs wc, vs plain)
     floors = []  # (shape, size, wc MB/s, cat MB/s, copy MB/s)
     rss_seen = {}
+    summary = {}  # "new" / "old": (kind, x copy on two CPUs, x copy on one, CPU 2/1, switches per 100 MB)
 
     for kind in a.shapes.split(","):
         gen, extension, least = SHAPES[kind]
@@ -327,8 +332,9 @@ def main():
                 while f.read(MIB):
                     pass
             cases = list(settings(forms, modes, dates, sources))
-            times = {k: [] for k in ["wc", "cat", "copy"] + [(w,) + c for w in ("new", "old", "one") for c in cases]}
-            usage = {k: [] for k in [(w,) + c for w in ("new", "one") for c in cases]}  # (cpu s, switches)
+            times = {k: [] for k in ["wc", "cat", "copy"] +
+                     [(w,) + c for w in ("new", "old", "one", "oldone") for c in cases]}
+            usage = {k: [] for k in [(w,) + c for w in ("new", "one", "old", "oldone") for c in cases]}  # (cpu s, switches)
             rss = {}  # peak RSS in KiB per setting
             out_size = {}  # bytes of each setting's output
             bar = {"bar": [], "quiet": []}
@@ -361,16 +367,21 @@ def main():
                         if a.prefault:
                             prefault(a.dir, out_size[c])
                         times[(who,) + c].append(run([binary] + args_of(*c) + ["-o", out, path], remove=out))
-                        if who == "new":
-                            usage[("new",) + c].append((LAST_USAGE["cpu"], LAST_USAGE["switches"]))
+                        usage[(who,) + c].append((LAST_USAGE["cpu"], LAST_USAGE["switches"]))
                     if a.one_cpu:
-                        if os.path.exists(out):
-                            os.unlink(out)
-                        if a.prefault:
-                            prefault(a.dir, out_size[c])
-                        times[("one",) + c].append(run([converter] + args_of(*c) + ["-o", out, path], remove=out,
-                                                       preexec=pin_one))
-                        usage[("one",) + c].append((LAST_USAGE["cpu"], LAST_USAGE["switches"]))
+                        # Held to one CPU too; the build before as well when
+                        # it is timed, so that its figures come from the same
+                        # rounds.
+                        for who, binary in (("one", converter), ("oldone", None if a.untimed_old else old)):
+                            if binary is None:
+                                continue
+                            if os.path.exists(out):
+                                os.unlink(out)
+                            if a.prefault:
+                                prefault(a.dir, out_size[c])
+                            times[(who,) + c].append(run([binary] + args_of(*c) + ["-o", out, path], remove=out,
+                                                         preexec=pin_one))
+                            usage[(who,) + c].append((LAST_USAGE["cpu"], LAST_USAGE["switches"]))
                 for _ in range(a.bar_pairs if a.progress else 0):
                     # In turns first and second: freeing the previous
                     # output's pages may spill over into the next run.
@@ -403,6 +414,15 @@ def main():
                 one_times = times[("one",) + c]
                 one_seconds = statistics.median(one_times) if one_times else None
                 one_cpu = statistics.median(u[0] for u in usage[("one",) + c]) if one_times else None
+                if a.one_cpu and not vs_plain:
+                    for who, two, one in (("new", "new", "one"), ("old", "old", "oldone")):
+                        if times[(two,) + c] and times[(one,) + c]:
+                            summary.setdefault(who, []).append((
+                                kind, statistics.median(times[(two,) + c]) / copy_seconds,
+                                statistics.median(times[(one,) + c]) / copy_seconds,
+                                statistics.median(u[0] for u in usage[(two,) + c]) /
+                                statistics.median(u[0] for u in usage[(one,) + c]),
+                                statistics.median(u[1] for u in usage[(two,) + c]) * per100))
                 rows.append((shape, size, label(*c), seconds, rate, ratio(rate, wc_rate), ratio(rate, cat_rate),
                              rss[c] / 1024, old_ratio, "x%.2f" % vs_plain if vs_plain else "",
                              ratio(rate, copy_rate), seconds / copy_seconds,
@@ -459,6 +479,20 @@ def main():
     print("(x copy: the time as a multiple of the copy's; 1 CPU: the same held to one CPU; CPU s and ctx: "
           "CPU time of all threads and context switches per 100 MB of input; CPU 2/1: CPU time against "
           "that held to one CPU)")
+    # Every plain setting against the targets, for this build and (timed
+    # with --one-cpu) the build before in the same rounds.
+    for who in ("new", "old"):
+        got = summary.get(who)
+        if not got:
+            continue
+        two = [g[1] for g in got]
+        within2 = sum(g[1] <= (2.0 if g[0] == "report" else 1.5) for g in got)
+        print("%s: %d plain settings; two CPUs x%.2f median, %d within the limit (1.5, reports 2); "
+              "one CPU x%.2f median, %d within 2; CPU 2/1 %.2f median, %d within 1.1; "
+              "context switches per 100 MB at most %.0f" % (
+                  "this build" if who == "new" else "the build before", len(got), statistics.median(two),
+                  within2, statistics.median(g[2] for g in got), sum(g[2] <= 2.0 for g in got),
+                  statistics.median(g[3] for g in got), sum(g[3] <= 1.1 for g in got), max(g[4] for g in got)))
     if a.markdown:
         inputs = ["%s %s" % (f[0], f[1]) for f in floors]
         print()
