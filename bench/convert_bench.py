@@ -359,29 +359,23 @@ def main():
                     prefault(a.dir, os.path.getsize(path))
                 times["copy"].append(run_copy(path, out))
                 for c in cases:
-                    for who, binary in (("new", converter), ("old", None if a.untimed_old else old)):
+                    # Held to one CPU too with --one-cpu, the build before
+                    # as well when it is timed, so that its figures come
+                    # from the same rounds.
+                    timed = old if not a.untimed_old else None
+                    runs = [("new", converter, pin_converter), ("old", timed, pin_converter)]
+                    if a.one_cpu:
+                        runs += [("one", converter, pin_one), ("oldone", timed, pin_one)]
+                    for who, binary, pin in runs:
                         if binary is None:
                             continue
                         if os.path.exists(out):
                             os.unlink(out)
                         if a.prefault:
                             prefault(a.dir, out_size[c])
-                        times[(who,) + c].append(run([binary] + args_of(*c) + ["-o", out, path], remove=out))
+                        times[(who,) + c].append(run([binary] + args_of(*c) + ["-o", out, path], remove=out,
+                                                     preexec=pin))
                         usage[(who,) + c].append((LAST_USAGE["cpu"], LAST_USAGE["switches"]))
-                    if a.one_cpu:
-                        # Held to one CPU too; the build before as well when
-                        # it is timed, so that its figures come from the same
-                        # rounds.
-                        for who, binary in (("one", converter), ("oldone", None if a.untimed_old else old)):
-                            if binary is None:
-                                continue
-                            if os.path.exists(out):
-                                os.unlink(out)
-                            if a.prefault:
-                                prefault(a.dir, out_size[c])
-                            times[(who,) + c].append(run([binary] + args_of(*c) + ["-o", out, path], remove=out,
-                                                         preexec=pin_one))
-                            usage[(who,) + c].append((LAST_USAGE["cpu"], LAST_USAGE["switches"]))
                 for _ in range(a.bar_pairs if a.progress else 0):
                     # In turns first and second: freeing the previous
                     # output's pages may spill over into the next run.

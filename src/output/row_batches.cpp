@@ -75,9 +75,9 @@ struct RowBatches::Thread {
   std::thread thread;
 };
 
-RowBatches::RowBatches(std::size_t columns, int rowsPerBatch, Taker take, Idle idle)
+RowBatches::RowBatches(std::size_t columns, int rowsPerBatch, Taker take, Idle idle, Starting starting)
     : columns_(columns), rowsPerBatch_(rowsPerBatch < 1 ? 1 : rowsPerBatch), take_(std::move(take)),
-      idle_(std::move(idle)),
+      idle_(std::move(idle)), starting_(std::move(starting)),
       threaded_(platform::SeveralProcessors()) {}
 
 RowBatches::~RowBatches() { Stop(false); }
@@ -108,6 +108,7 @@ void RowBatches::Grow(std::size_t bytes) {
 
 void RowBatches::HandOver() {
   if (threaded_ && !thread_) {
+    if (starting_) starting_();
     thread_ = std::make_unique<Thread>(take_, idle_);
     try {
       thread_->thread = platform::StartQuietThread([t = thread_.get()] { t->Run(); });

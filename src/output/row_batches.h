@@ -51,9 +51,12 @@ class RowBatches {
   // true when it did a piece (and may have another).
   using Idle = std::function<bool()>;
 
+  // Called on the caller's thread just before the thread starts.
+  using Starting = std::function<void()>;
+
   // Rows of `columns` values, handed on `rowsPerBatch` at a time to `take`;
   // `idle` (if given) is called on the thread while it has no batch.
-  RowBatches(std::size_t columns, int rowsPerBatch, Taker take, Idle idle = {});
+  RowBatches(std::size_t columns, int rowsPerBatch, Taker take, Idle idle = {}, Starting starting = {});
   RowBatches(const RowBatches&) = delete;
   RowBatches& operator=(const RowBatches&) = delete;
   // Ends the thread once it has taken the batch it has (the rows gathered
@@ -117,6 +120,7 @@ class RowBatches {
   int rowsPerBatch_;
   Taker take_;
   Idle idle_;
+  Starting starting_;
   RowBatch filling_;                 // the rows the caller gathers
   bool threaded_;                    // whether a thread takes the batches
   std::unique_ptr<Thread> thread_;   // started with the first full batch

@@ -72,7 +72,8 @@ WriterThread::WriterThread(OutputWriter& writer, input::ConversionDisplay& displ
           },
           // Waiting for a batch, the writer reads ahead what the readers come
           // to next.
-          ahead != nullptr ? RowBatches::Idle([ahead] { return ahead->FillOne(); }) : RowBatches::Idle()),
+          ahead != nullptr ? RowBatches::Idle([ahead] { return ahead->FillOne(); }) : RowBatches::Idle(),
+          ahead != nullptr ? RowBatches::Starting([ahead] { ahead->Prepare(); }) : RowBatches::Starting()),
       count_(writer.RecordCount()),
       untilShown_(writer.UntilCountShown()) {
   writer_.OnAThreadOfItsOwn();

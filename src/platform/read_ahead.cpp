@@ -17,7 +17,17 @@ void ReadAhead::ShortLock::lock() noexcept {
   }
 }
 
-ReadAhead::ReadAhead() : buffers_(std::make_unique_for_overwrite<char[]>(kPieces * kPieceSize)) {}
+ReadAhead::ReadAhead() = default;
+
+void ReadAhead::Prepare() {
+  Lock lock(mutex_);
+  if (buffers_) return;
+  buffers_ = std::make_unique_for_overwrite<char[]>(kPieces * kPieceSize);
+  // Every page touched once here, before the other thread runs: its reads
+  // would otherwise take each page's first fault while this thread works
+  // beside it, which costs this machine some milliseconds a run.
+  for (std::size_t at = 0; at < kPieces * kPieceSize; at += 4096) buffers_[at] = 0;
+}
 
 ReadAhead::~ReadAhead() { Detach(); }
 
@@ -102,7 +112,7 @@ int ReadAhead::Read(host::Handle h, void* out, std::size_t n, std::uint64_t posi
 
 bool ReadAhead::FillOne() noexcept {
   Lock lock(mutex_);
-  if (handle_ == host::kNoHandle || count_ == kPieces || next_ >= end_) return false;
+  if (!buffers_ || handle_ == host::kNoHandle || count_ == kPieces || next_ >= end_) return false;
   {
     const std::size_t index = (head_ + count_) % kPieces;
     Piece& p = pieces_[index];
@@ -117,13 +127,14 @@ bool ReadAhead::FillOne() noexcept {
     const host::Handle h = handle_;
     const std::uint64_t offset = p.offset;
     const std::size_t length = p.length;
+    char* const into = BufferOf(index);
     reading_.store(1);
     lock.unlock();
     std::size_t got = 0;
     int error = 0;
     while (got < length) {
       std::size_t r = 0;
-      error = host::ReadAt(h, BufferOf(index) + got, length - got, offset + got, r);
+      error = host::ReadAt(h, into + got, length - got, offset + got, r);
       if (error != 0 || r == 0) break;
       got += r;
     }

@@ -31,6 +31,7 @@ class ReadAhead {
   static constexpr std::size_t kPieces = 32;
   static constexpr std::size_t kPieceSize = 64 * 1024;
 
+  // The ring's memory comes with Prepare: until then nothing is read ahead.
   ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
@@ -47,6 +48,10 @@ class ReadAhead {
   // them (fewer, and 0 at the end of the file): for the attached file a copy
   // of what was read ahead when the first of them was, otherwise read here.
   int Read(host::Handle h, void* out, std::size_t n, std::uint64_t position, std::size_t& got) noexcept;
+
+  // The ring's memory, made ready on the reader's side before the other
+  // thread starts (a run too small for that thread never has it).
+  void Prepare();
 
   // The other thread's side: reads the piece that comes next when the ring
   // has room for it; false when it had none (or no file is attached).

@@ -45,6 +45,7 @@ class ReadAheadTest : public ::testing::Test {
                           std::initializer_list<std::size_t> sizes, Fill fill) {
     File file = File::Open(path, File::Mode::kRead);
     file.ReadAheadBy(ahead, end);
+    ahead.Prepare();
     std::string got;
     std::string piece;
     for (std::size_t k = 0;; ++k) {
@@ -120,6 +121,7 @@ TEST_F(ReadAheadTest, AFileShorterThanItsEndIsReadToItsEnd) {
 TEST_F(ReadAheadTest, NothingIsReadOfAFileLetGo) {
   const std::string path = MakeFile("in", 8 * ReadAhead::kPieceSize);
   ReadAhead ahead;
+  ahead.Prepare();
   std::atomic<bool> done{false};
   std::atomic<int> fills{0};
   std::thread filler([&] {
@@ -142,9 +144,22 @@ TEST_F(ReadAheadTest, NothingIsReadOfAFileLetGo) {
   filler.join();
 }
 
+TEST_F(ReadAheadTest, NothingIsReadAheadBeforeTheRingIsPrepared) {
+  const std::string path = MakeFile("in", 3 * ReadAhead::kPieceSize);
+  ReadAhead ahead;
+  File file = File::Open(path, File::Mode::kRead);
+  file.ReadAheadBy(ahead, 3 * ReadAhead::kPieceSize);
+  EXPECT_FALSE(ahead.FillOne());
+  std::string all(3 * ReadAhead::kPieceSize, '\0');
+  EXPECT_EQ(file.Read(all.data(), all.size()), all.size());
+  EXPECT_EQ(all, contents_);
+  EXPECT_EQ(ahead.BytesReadAhead(), 0u);
+}
+
 TEST_F(ReadAheadTest, OnlyFilesOpenedForReadingAreReadAhead) {
   const std::string path = MakeFile("in", 3 * ReadAhead::kPieceSize);
   ReadAhead ahead;
+  ahead.Prepare();
   File file = File::Open(path, File::Mode::kUpdate);
   file.ReadAheadBy(ahead, 3 * ReadAhead::kPieceSize);
   EXPECT_FALSE(ahead.FillOne());
