@@ -174,6 +174,18 @@ class CommandLineInputs : public output::RunInputs {
     doneBytes_ += size_;
   }
 
+  // An input that is no ordinary file (a pipe, a device) has no size to go
+  // by; one that is not there adds nothing.
+  std::uint64_t Bytes() const override {
+    std::uint64_t total = 0;
+    for (const std::string& name : inputs_) {
+      const platform::HostFileInfo st = platform::InspectHostFile(name);
+      if (st.exists && !st.regular) return kBytesUnknown;
+      if (st.exists) total += st.size;
+    }
+    return total;
+  }
+
  private:
   const std::vector<std::string>& inputs_;
   StderrDisplay& display_;

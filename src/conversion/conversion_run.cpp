@@ -73,6 +73,16 @@ class TaggedRows : public output::RunInputs {
   }
   void Converted() override { TakeKey(); }
 
+  // The tagged files' sizes as the list has them.
+  std::uint64_t Bytes() const override {
+    std::uint64_t total = 0;
+    for (int row = 1; row <= list_.fileCount; ++row) {
+      const files::FileEntry& entry = (*list_.fileTable)[static_cast<std::size_t>(row)];
+      if (entry.tag == files::kTagMark && entry.size > 0) total += static_cast<std::uint64_t>(entry.size);
+    }
+    return total;
+  }
+
   bool Aborted() const { return aborted_; }
 
  private:

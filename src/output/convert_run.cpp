@@ -13,11 +13,15 @@
 namespace kw::output {
 
 void RunConversion(input::ConversionContext& context, RunInputs& inputs, OutputWriter& writer, int entriesPerBatch) {
-  // Where two processors may be used, the writer has a thread of its own,
-  // and between its records it reads ahead what the readers come to next.
+  // Where two processors may be used and the run is large enough to gain by
+  // it, the writer has a thread of its own, and between its records it reads
+  // ahead what the readers come to next. A smaller run has none, nor
+  // its output written behind.
   std::optional<platform::ReadAhead> ahead;
   std::optional<WriterThread> thread;
-  if (WritesOnAThread(context.settings.form) && platform::SeveralProcessors()) {
+  if (inputs.Bytes() < kLeastBytesForAThread) {
+    writer.WriteInPlace();
+  } else if (WritesOnAThread(context.settings.form) && platform::SeveralProcessors()) {
     ahead.emplace();
     thread.emplace(writer, context.display, entriesPerBatch, &*ahead);
   }

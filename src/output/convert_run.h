@@ -6,6 +6,8 @@
 // another into one output writer. The caller keeps only what is its own:
 // the screen program walks its file table and polls Esc between files, the
 // batch converter walks its command line and reports each file on stderr.
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "input/conversion.h"
@@ -15,6 +17,15 @@ namespace kw::output {
 
 // The entries handed to a writer's thread at a time.
 inline constexpr int kWriterBatch = 8192;
+
+// A run of fewer input bytes than this has neither a writer's thread nor its
+// output written behind, even where two processors may be used (the
+// database form keeps the thread of its own). Below about 15 MB the
+// threads' start, their larger buffers (each page's first touch) and the
+// data crossing from one processor to the other cost more time than the two
+// threads win: a run of 5 MB took a fifth longer on two processors than on
+// one, 20 MB a fifth less.
+inline constexpr std::uint64_t kLeastBytesForAThread = 16 * 1024 * 1024;
 
 // One input of a run: `folder` and `name` are joined as they stand (the
 // screen's input path and a DOS name; an empty folder and a host path).
@@ -31,15 +42,21 @@ class RunInputs {
   virtual bool Next(RunInput& input) = 0;
   // The input Next gave last has been converted.
   virtual void Converted() {}
+
+  static constexpr std::uint64_t kBytesUnknown = std::numeric_limits<std::uint64_t>::max();
+  // The bytes of all the inputs Next will give, as the caller knows them
+  // before the run (their sizes when they were listed); kBytesUnknown when
+  // it does not.
+  virtual std::uint64_t Bytes() const { return kBytesUnknown; }
 };
 
 // Runs every input of `inputs` into `writer`: BeginRun, each input opened
 // once and read by its kind (input/convert_input.h), EndRun, which closes
 // the output. A failure throws (RunError) with what was written so far left
-// in the output, unended. Where two processors may be used, the text, comma
-// and DBF writers run on a thread of their own (output/writer_thread.h),
-// given `entriesPerBatch` entries at a time (WriterThread::kEntriesPerBatch
-// except in tests); the output is the same.
+// in the output, unended. Where two processors may be used and the inputs
+// hold at least kLeastBytesForAThread bytes, the text, comma and DBF writers run on a thread of their own (output/writer_thread.h), given
+// `entriesPerBatch` entries at a time (kWriterBatch except in tests); the
+// output is the same.
 void RunConversion(input::ConversionContext& context, RunInputs& inputs, OutputWriter& writer,
                    int entriesPerBatch = kWriterBatch);
 

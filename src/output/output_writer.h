@@ -70,6 +70,10 @@ class OutputWriter : public input::EntrySink {
     output_.WriteInPlace();
   }
 
+  // Before anything is written: the output is written on the caller's
+  // thread, not behind (a short run gains nothing by a thread).
+  void WriteInPlace() { output_.WriteInPlace(); }
+
   // The text of the code page file that belongs beside the output (NAME.CPG
   // beside NAME.DBF: "1252" and CR LF for a Windows-1252 table), or empty.
   virtual std::string_view CodePageFile() const { return {}; }

@@ -116,6 +116,8 @@ class File {
   // by the caller again (as for a file whose writer has a thread of its
   // own already), and the buffer is kBufferSize bytes again.
   void WriteInPlace();
+  // Whether the file is written behind (WriteBehind, not undone).
+  bool WritesBehind() const { return behind_ != nullptr; }
 
  private:
   File(host::Handle fd, std::string path, Mode mode);
