@@ -75,9 +75,11 @@ a text report); with --one-cpu, every plain setting of a GEDCOM shape at
 most 1.5 times the copy's time on the CPUs of --cpu and 2 times held to
 one (a text report 2 times on either), its CPU time at most 1.1 times the
 one-CPU run's, fewer than 100 context switches per 100 MB, and a shorter
-time than held to one CPU; every mode for modern readers at most 1.5 times the time of
+time than held to one CPU (an input below 16 MiB, which has one thread on
+either, at most 1.05 times it); every mode for modern readers at most 1.5 times the time of
 its plain form; the peak RSS of every setting under 10 MiB and within 1 MiB
-from the smallest to the largest file of a shape; the bar under 2% more than
+from the smallest to the largest file of a shape (files below 16 MiB, which
+run on one thread in less memory, compared among themselves); the bar under 2% more than
 -q. The exit status is 1 when one is missed. --markdown also
 prints the table in the form bench/RESULTS.md shows: a row per setting, a column
 per input, each cell the ratio to `wc -l` and to the copy (and for a mode
@@ -109,6 +111,10 @@ MODES = {
     "csv-utf8": (["--csv", "--utf8"], ("comma",)),
 }
 MODE_LIMIT = 1.5
+# Inputs of fewer bytes than this run on one thread even on two CPUs (no
+# writer's thread, no output written behind; kLeastBytesForAThread), and so
+# in less memory: the peak RSS is compared among sizes on the same side.
+THREAD_FLOOR = 16 * MIB
 # The CPUs the floors and the converter run on (--cpu); empty: wherever
 # the bench runs.
 FLOOR_CPUS = set()
@@ -435,10 +441,15 @@ def main():
                         failed.append("%s: CPU time %.2f times that on one CPU (at most 1.1)" % (name, cpu / one_cpu))
                     if switches * per100 >= 100:
                         failed.append("%s: %.0f context switches per 100 MB" % (name, switches * per100))
-                    if seconds >= one_seconds:
+                    if os.path.getsize(path) < THREAD_FLOOR:
+                        # One thread on either: the same run, within what runs swing by.
+                        if seconds > 1.05 * one_seconds:
+                            failed.append("%s: slower than on one CPU (%.3f s against %.3f s)" %
+                                          (name, seconds, one_seconds))
+                    elif seconds >= one_seconds:
                         failed.append("%s: no faster than on one CPU (%.3f s against %.3f s)" %
                                       (name, seconds, one_seconds))
-                rss_seen.setdefault((shape, c), []).append(rss[c])
+                rss_seen.setdefault((shape, c, os.path.getsize(path) >= THREAD_FLOOR), []).append(rss[c])
                 if vs_plain and vs_plain > MODE_LIMIT:
                     failed.append("%s %s %s: %.2f times the time of %s" %
                                   (shape, size, label(*c), vs_plain, label(*plain(*c))))
@@ -453,10 +464,10 @@ def main():
                 if cost >= 0.02:
                     failed.append("%s %s: the progress bar costs %.1f%%" % (shape, size, 100 * cost))
 
-    for (shape, c), values in rss_seen.items():
+    for (shape, c, threaded), values in rss_seen.items():
         if max(values) - min(values) > 1024:
-            failed.append("%s %s: peak RSS differs by %.2f MiB between sizes" %
-                          (shape, label(*c), (max(values) - min(values)) / 1024))
+            failed.append("%s %s: peak RSS differs by %.2f MiB between sizes %s 16 MiB" %
+                          (shape, label(*c), (max(values) - min(values)) / 1024, "from" if threaded else "below"))
 
     timed_old = bool(old) and not a.untimed_old
     for shape, size, w, c, cp in floors:

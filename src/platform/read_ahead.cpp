@@ -113,40 +113,38 @@ int ReadAhead::Read(host::Handle h, void* out, std::size_t n, std::uint64_t posi
 bool ReadAhead::FillOne() noexcept {
   Lock lock(mutex_);
   if (!buffers_ || handle_ == host::kNoHandle || count_ == kPieces || next_ >= end_) return false;
-  {
-    const std::size_t index = (head_ + count_) % kPieces;
-    Piece& p = pieces_[index];
-    p.offset = next_;
-    p.length = static_cast<std::size_t>(std::min<std::uint64_t>(kPieceSize, end_ - next_));
-    p.got = 0;
-    p.error = 0;
-    p.state = State::kFilling;
-    ++count_;
-    next_ += p.length;
-    const std::uint64_t round = round_;
-    const host::Handle h = handle_;
-    const std::uint64_t offset = p.offset;
-    const std::size_t length = p.length;
-    char* const into = BufferOf(index);
-    reading_.store(1);
-    lock.unlock();
-    std::size_t got = 0;
-    int error = 0;
-    while (got < length) {
-      std::size_t r = 0;
-      error = host::ReadAt(h, into + got, length - got, offset + got, r);
-      if (error != 0 || r == 0) break;
-      got += r;
-    }
-    lock.lock();
-    reading_.store(0);
-    if (waiting_.load() != 0) host::WakeOne(reading_);
-    // A piece dropped while it was read stays dropped.
-    if (round == round_) {
-      p.got = got;
-      p.error = error;
-      p.state = State::kReady;
-    }
+  const std::size_t index = (head_ + count_) % kPieces;
+  Piece& p = pieces_[index];
+  p.offset = next_;
+  p.length = static_cast<std::size_t>(std::min<std::uint64_t>(kPieceSize, end_ - next_));
+  p.got = 0;
+  p.error = 0;
+  p.state = State::kFilling;
+  ++count_;
+  next_ += p.length;
+  const std::uint64_t round = round_;
+  const host::Handle h = handle_;
+  const std::uint64_t offset = p.offset;
+  const std::size_t length = p.length;
+  char* const into = BufferOf(index);
+  reading_.store(1);
+  lock.unlock();
+  std::size_t got = 0;
+  int error = 0;
+  while (got < length) {
+    std::size_t r = 0;
+    error = host::ReadAt(h, into + got, length - got, offset + got, r);
+    if (error != 0 || r == 0) break;
+    got += r;
+  }
+  lock.lock();
+  reading_.store(0);
+  if (waiting_.load() != 0) host::WakeOne(reading_);
+  // A piece dropped while it was read stays dropped.
+  if (round == round_) {
+    p.got = got;
+    p.error = error;
+    p.state = State::kReady;
   }
   return true;
 }

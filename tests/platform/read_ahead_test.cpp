@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/file.h"
 #include "support/temp_directory.h"
@@ -144,28 +145,22 @@ TEST_F(ReadAheadTest, NothingIsReadOfAFileLetGo) {
   filler.join();
 }
 
-TEST_F(ReadAheadTest, NothingIsReadAheadBeforeTheRingIsPrepared) {
+// Nothing is read ahead before the ring is prepared, nor of a file opened
+// for update; the file is read whole all the same.
+TEST_F(ReadAheadTest, NothingReadAheadUnpreparedOrForUpdate) {
   const std::string path = MakeFile("in", 3 * ReadAhead::kPieceSize);
-  ReadAhead ahead;
-  File file = File::Open(path, File::Mode::kRead);
-  file.ReadAheadBy(ahead, 3 * ReadAhead::kPieceSize);
-  EXPECT_FALSE(ahead.FillOne());
-  std::string all(3 * ReadAhead::kPieceSize, '\0');
-  EXPECT_EQ(file.Read(all.data(), all.size()), all.size());
-  EXPECT_EQ(all, contents_);
-  EXPECT_EQ(ahead.BytesReadAhead(), 0u);
-}
-
-TEST_F(ReadAheadTest, OnlyFilesOpenedForReadingAreReadAhead) {
-  const std::string path = MakeFile("in", 3 * ReadAhead::kPieceSize);
-  ReadAhead ahead;
-  ahead.Prepare();
-  File file = File::Open(path, File::Mode::kUpdate);
-  file.ReadAheadBy(ahead, 3 * ReadAhead::kPieceSize);
-  EXPECT_FALSE(ahead.FillOne());
-  std::string all(3 * ReadAhead::kPieceSize, '\0');
-  EXPECT_EQ(file.Read(all.data(), all.size()), all.size());
-  EXPECT_EQ(all, contents_);
+  for (const auto& [prepared, mode] : {std::pair{false, File::Mode::kRead}, std::pair{true, File::Mode::kUpdate}}) {
+    SCOPED_TRACE(prepared ? "opened for update" : "ring not prepared");
+    ReadAhead ahead;
+    if (prepared) ahead.Prepare();
+    File file = File::Open(path, mode);
+    file.ReadAheadBy(ahead, 3 * ReadAhead::kPieceSize);
+    EXPECT_FALSE(ahead.FillOne());
+    std::string all(3 * ReadAhead::kPieceSize, '\0');
+    EXPECT_EQ(file.Read(all.data(), all.size()), all.size());
+    EXPECT_EQ(all, contents_);
+    EXPECT_EQ(ahead.BytesReadAhead(), 0u);
+  }
 }
 
 }  // namespace
