@@ -61,11 +61,18 @@ only() {
 # kill CASE WHEN OLD_OUTPUT OLD_LOG [OPTIONS]: one run ended hard at WHEN.
 kill_case() {
   local case=$1 when=$2 old_out=$3 old_log=$4; shift 4
-  rm -f OUT.TXT RUN.LOG
-  [ -z "$old_out" ] || cp "$old_out" OUT.TXT
-  [ -z "$old_log" ] || cp "$old_log" RUN.LOG
-  local said
-  said=$(kill_run "$when" . "$win/kinweft-convert.exe" -q "$@" -o OUT.TXT "${inputs[@]}" | tr -d '\r')
+  local said try
+  for try in 1 2; do
+    rm -f OUT.TXT RUN.LOG
+    [ -z "$old_out" ] || cp "$old_out" OUT.TXT
+    [ -z "$old_log" ] || cp "$old_log" RUN.LOG
+    said=$(kill_run "$when" . "$win/kinweft-convert.exe" -q "$@" -o OUT.TXT "${inputs[@]}" | tr -d '\r')
+    # Nothing at all, not even an error, as when Wine starts no program: seen
+    # once in a clean CI run (90 runs of the script after it passed). Once
+    # more, from the same start.
+    [ -z "$said" ] && [ "$try" = 1 ] || break
+    echo "hard_kill_wine: $case: the helper printed nothing; run again" >&2
+  done
   case $said in
     killed) killed=$((killed + 1)) ;;
     "ended 0") ended=$((ended + 1)) ;;
