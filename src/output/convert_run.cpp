@@ -15,8 +15,8 @@ namespace kw::output {
 void RunConversion(input::ConversionContext& context, RunInputs& inputs, OutputWriter& writer, int entriesPerBatch) {
   // Where two processors may be used and the run is large enough to gain by
   // it, the writer has a thread of its own, and between its records it reads
-  // ahead what the readers come to next. A smaller run has none, nor
-  // its output written behind.
+  // ahead what the readers come to next. A smaller run has no thread at
+  // all: its output is not written behind either.
   std::optional<platform::ReadAhead> ahead;
   std::optional<WriterThread> thread;
   if (inputs.Bytes() < kLeastBytesForAThread) {

@@ -24,7 +24,7 @@ inline constexpr int kWriterBatch = 8192;
 // threads' start, their larger buffers (each page's first touch) and the
 // data crossing from one processor to the other cost more time than the two
 // threads win: a run of 5 MB took a fifth longer on two processors than on
-// one, 20 MB a fifth less.
+// one, one of 20 MB a sixth less.
 inline constexpr std::uint64_t kLeastBytesForAThread = 16 * 1024 * 1024;
 
 // One input of a run: `folder` and `name` are joined as they stand (the
@@ -54,7 +54,8 @@ class RunInputs {
 // once and read by its kind (input/convert_input.h), EndRun, which closes
 // the output. A failure throws (RunError) with what was written so far left
 // in the output, unended. Where two processors may be used and the inputs
-// hold at least kLeastBytesForAThread bytes, the text, comma and DBF writers run on a thread of their own (output/writer_thread.h), given
+// hold at least kLeastBytesForAThread bytes, the text, comma and DBF writers
+// run on a thread of their own (output/writer_thread.h), given
 // `entriesPerBatch` entries at a time (kWriterBatch except in tests); the
 // output is the same.
 void RunConversion(input::ConversionContext& context, RunInputs& inputs, OutputWriter& writer,
