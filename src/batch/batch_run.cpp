@@ -151,9 +151,10 @@ std::string DescribeFailure(const RunError& e, OutputTarget& target, const std::
 // of a failure); empty between inputs and after the last.
 class CommandLineInputs : public output::RunInputs {
  public:
-  CommandLineInputs(const std::vector<std::string>& inputs, StderrDisplay& display, const output::OutputWriter& writer,
-                    std::string& current)
-      : inputs_(inputs), display_(display), writer_(writer), current_(current) {}
+  // `bytes`: the inputs' total size, as CheckInputs found it.
+  CommandLineInputs(const std::vector<std::string>& inputs, std::uint64_t bytes, StderrDisplay& display,
+                    const output::OutputWriter& writer, std::string& current)
+      : inputs_(inputs), bytes_(bytes), display_(display), writer_(writer), current_(current) {}
 
   bool Next(output::RunInput& input) override {
     if (next_ == inputs_.size()) {
@@ -174,20 +175,12 @@ class CommandLineInputs : public output::RunInputs {
     doneBytes_ += size_;
   }
 
-  // An input that is no ordinary file (a pipe, a device) has no size to go
-  // by; one that is not there adds nothing.
-  std::uint64_t Bytes() const override {
-    std::uint64_t total = 0;
-    for (const std::string& name : inputs_) {
-      const platform::HostFileInfo st = platform::InspectHostFile(name);
-      if (st.exists && !st.regular) return kBytesUnknown;
-      if (st.exists) total += st.size;
-    }
-    return total;
-  }
+  // Every input is an ordinary file (CheckInputs), so the total is known.
+  std::uint64_t Bytes() const override { return bytes_; }
 
  private:
   const std::vector<std::string>& inputs_;
+  std::uint64_t bytes_;
   StderrDisplay& display_;
   const output::OutputWriter& writer_;
   std::string& current_;
@@ -275,7 +268,7 @@ int RunBatchConversion(const ConvertOptions& options, const platform::Date& toda
         output::MakeOutputWriter(target.file(), options.settings, *display, today);
     input::ConversionContext context{files, *display, *entries, options.settings};
     if (options.settings.writeGedList) context.gedListName = options.logFile;
-    CommandLineInputs inputs(options.inputs, *display, *writer, currentInput);
+    CommandLineInputs inputs(options.inputs, totalBytes, *display, *writer, currentInput);
     output::RunConversion(context, inputs, *writer);
     if (target.replacing) target.replacing->Commit();
     files.Commit();

@@ -15,15 +15,18 @@ namespace kw::output {
 void RunConversion(input::ConversionContext& context, RunInputs& inputs, OutputWriter& writer, int entriesPerBatch) {
   // Where two processors may be used and the run is large enough to gain by
   // it, the writer has a thread of its own, and between its records it reads
-  // ahead what the readers come to next. A smaller run has no thread at
-  // all: its output is not written behind either.
+  // ahead what the readers come to next; a writer that has no thread of its
+  // own writes its output behind instead. A smaller run has no thread at
+  // all.
   std::optional<platform::ReadAhead> ahead;
   std::optional<WriterThread> thread;
-  if (inputs.Bytes() < kLeastBytesForAThread) {
-    writer.WriteInPlace();
-  } else if (WritesOnAThread(context.settings.form) && platform::SeveralProcessors()) {
-    ahead.emplace();
-    thread.emplace(writer, context.display, entriesPerBatch, &*ahead);
+  if (inputs.Bytes() >= kLeastBytesForAThread) {
+    if (WritesOnAThread(context.settings.form) && platform::SeveralProcessors()) {
+      ahead.emplace();
+      thread.emplace(writer, context.display, entriesPerBatch, &*ahead);
+    } else {
+      writer.WriteBehind();
+    }
   }
   platform::ReadAhead* const readAheadBefore = context.readAhead;
   context.readAhead = ahead ? &*ahead : readAheadBefore;

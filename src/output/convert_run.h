@@ -56,8 +56,8 @@ class RunInputs {
 // in the output, unended. Where two processors may be used and the inputs
 // hold at least kLeastBytesForAThread bytes, the text, comma and DBF writers
 // run on a thread of their own (output/writer_thread.h), given
-// `entriesPerBatch` entries at a time (kWriterBatch except in tests); the
-// output is the same.
+// `entriesPerBatch` entries at a time (kWriterBatch except in tests), and
+// the other forms' output is written behind; the output is the same.
 void RunConversion(input::ConversionContext& context, RunInputs& inputs, OutputWriter& writer,
                    int entriesPerBatch = kWriterBatch);
 

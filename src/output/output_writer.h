@@ -63,16 +63,14 @@ class OutputWriter : public input::EntrySink {
 
   // From now on the writer runs on a thread of its own (WriterThread),
   // before anything is written: it tells no count while entries come (the
-  // readers' side does; ShowCount and EndInput still tell it), and it
-  // writes its file itself, not behind.
-  void OnAThreadOfItsOwn() {
-    countQuietly_ = true;
-    output_.WriteInPlace();
-  }
+  // readers' side does; ShowCount and EndInput still tell it). It writes
+  // its file itself, as every writer does unless told WriteBehind.
+  void OnAThreadOfItsOwn() { countQuietly_ = true; }
 
-  // Before anything is written: the output is written on the caller's
-  // thread, not behind (a short run gains nothing by a thread).
-  void WriteInPlace() { output_.WriteInPlace(); }
+  // Before anything is written: the output is written behind
+  // (platform::File::WriteBehind), for a run long enough to gain by it
+  // whose writer has no thread of its own.
+  void WriteBehind() { output_.WriteBehind(); }
 
   // The text of the code page file that belongs beside the output (NAME.CPG
   // beside NAME.DBF: "1252" and CR LF for a Windows-1252 table), or empty.
@@ -82,12 +80,8 @@ class OutputWriter : public input::EntrySink {
   virtual std::string EndNote() const { return {}; }
 
  protected:
-  // The output is written behind (platform::File::WriteBehind): a run's
-  // output is long and goes from start to end.
   OutputWriter(platform::File& output, const text::ConversionSettings& settings, input::ConversionDisplay& display)
-      : output_(output), settings_(settings), display_(display) {
-    output_.WriteBehind();
-  }
+      : output_(output), settings_(settings), display_(display) {}
 
   // One more record: counted before it is written (a failed write leaves it
   // counted).

@@ -182,16 +182,6 @@ void File::WriteBehind() {
   behind_ = std::make_unique<Behind>(fd_);
 }
 
-void File::WriteInPlace() {
-  if (!behind_) return;
-  FlushWrites();
-  StopBehind();
-  if (!bufferSizeChosen_ && bufferSize_ != kBufferSize) {
-    buffer_.reset(new unsigned char[kBufferSize]);
-    bufferSize_ = kBufferSize;
-  }
-}
-
 void File::StopBehind() noexcept {
   if (!behind_) return;
   behind_->Stop();

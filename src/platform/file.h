@@ -112,11 +112,7 @@ class File {
   // was written before the failed write. Other files, a program held to one
   // processor, or no thread to be had: writes stay as they were.
   void WriteBehind();
-  // Undoes WriteBehind before anything is written: full buffers are written
-  // by the caller again (as for a file whose writer has a thread of its
-  // own already), and the buffer is kBufferSize bytes again.
-  void WriteInPlace();
-  // Whether the file is written behind (WriteBehind, not undone).
+  // Whether the file is written behind (WriteBehind).
   bool WritesBehind() const { return behind_ != nullptr; }
 
  private:
