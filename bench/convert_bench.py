@@ -89,6 +89,7 @@ semicolon, the old binary's ratio to `wc -l`).
 import argparse
 import os
 import pty
+import re
 import statistics
 import subprocess
 import sys
@@ -112,9 +113,21 @@ MODES = {
 }
 MODE_LIMIT = 1.5
 # Inputs of fewer bytes than this run on one thread even on two CPUs (no
-# writer's thread, no output written behind; kLeastBytesForAThread), and so
-# in less memory: the peak RSS is compared among sizes on the same side.
-THREAD_FLOOR = 16 * MIB
+# writer's thread, no output written behind), and so in less memory: the
+# peak RSS is compared among sizes on the same side. The converter's own
+# kLeastBytesForAThread, read from its source.
+def thread_floor():
+    with open(os.path.join(HERE, "..", "src", "output", "convert_run.h")) as f:
+        m = re.search(r"kLeastBytesForAThread = ([0-9 *]+);", f.read())
+    if not m:
+        sys.exit("convert_bench.py: no kLeastBytesForAThread in src/output/convert_run.h")
+    value = 1
+    for factor in m.group(1).split("*"):
+        value *= int(factor)
+    return value
+
+
+THREAD_FLOOR = thread_floor()
 # The CPUs the floors and the converter run on (--cpu); empty: wherever
 # the bench runs.
 FLOOR_CPUS = set()
