@@ -469,18 +469,26 @@ KW_OUT_OF_LINE_DEFINITION void GedcomReader::SetRelation(std::string_view tag, s
       k = EntryTable::PreviousSlot(k);
       ++probes;
     }
-  } else {
-    // From a slot the ring never leads back to the record before the first.
-    while (table_.Slot(k).individualNo != r && probes <= 21) {
-      k = k == 1 ? EntryTable::kSlots : k - 1;
-      ++probes;
+    if (probes > 21) [[unlikely]] {
+      WarnNotHeld(r, lineNo);
+      return;
     }
-  }
-  if (probes > 21) [[unlikely]] {
-    WarnNotHeld(r, lineNo);
+    SlotOrBeforeFirst(k).relation.AssignFromLine(tag);
     return;
   }
-  SlotOrBeforeFirst(k).relation.AssignFromLine(tag);
+  // From a slot the ring never leads back to the record before the first:
+  // the slots are gone through as records, the first followed by the last.
+  EntryRecord* const first = &table_.Slot(1);
+  EntryRecord* const last = &table_.Slot(EntryTable::kSlots);
+  EntryRecord* slot = &table_.Slot(k);
+  while (slot->individualNo != r) {
+    if (++probes > 21) [[unlikely]] {
+      WarnNotHeld(r, lineNo);
+      return;
+    }
+    slot = slot == first ? last : slot - 1;
+  }
+  slot->relation.AssignFromLine(tag);
 }
 
 void GedcomReader::WarnNotHeld(double r, std::int64_t lineNo) {

@@ -116,6 +116,25 @@ TEST(GedcomReaderTest, FamilyNamingAnIndividual25BackWarns) {
   EXPECT_EQ(h.display.counts, counts);
 }
 
+// A family's reference is looked for in the 20 slots, newest first: it finds
+// an individual up to 19 back from the newest, and warns for one 20 back,
+// whose slot the newest has taken. The newest, probed first, is found too.
+TEST(GedcomReaderTest, ReferencesReachTheTwentySlots) {
+  for (const int back : {0, 1, 19, 20}) {
+    SCOPED_TRACE(back);
+    Harness h;
+    const int count = back < 20 ? 20 : back + 1;
+    std::string file = "0 HEAD\r\n1 SOUR IGI\r\n";
+    for (int i = 1; i <= count; ++i) file += "0 @I" + std::to_string(i) + "@ INDI\r\n1 BIRT\r\n";
+    file += "0 @F1@ FAM\r\n1 HUSB @I" + std::to_string(count - back) + "@\r\n0 TRLR\r\n";
+    h.dir.Write("BACK.GED", file);
+    h.ConvertScratch("BACK.GED");
+    Events expected{"begin GEDCOM BACK.GED"};
+    if (back >= 20) expected.push_back("warn " + std::to_string(count - back));  // the number not held
+    EXPECT_EQ(h.display.events, expected);
+  }
+}
+
 TEST(GedcomReaderTest, LaterEventReplacesTheCodeButNotAMissingDate) {
   Harness h;
   h.ConvertFixture("BIRTDEAT.GED");
