@@ -464,29 +464,27 @@ KW_OUT_OF_LINE_DEFINITION void GedcomReader::SetRelation(std::string_view tag, s
   const double r = CrossReferenceWhole(value);
   int k = current_;
   int probes = 1;
+  EntryRecord* slot;
   if (k == 0) [[unlikely]] {
     while (SlotOrBeforeFirst(k).individualNo != r && probes <= 21) {
       k = EntryTable::PreviousSlot(k);
       ++probes;
     }
-    if (probes > 21) [[unlikely]] {
-      WarnNotHeld(r, lineNo);
-      return;
+    slot = &SlotOrBeforeFirst(k);
+  } else {
+    // From a slot the ring never leads back to the record before the first:
+    // the slots are gone through as records, the first followed by the last.
+    EntryRecord* const first = &table_.Slot(1);
+    EntryRecord* const last = &table_.Slot(EntryTable::kSlots);
+    slot = &table_.Slot(k);
+    while (slot->individualNo != r && probes <= 21) {
+      slot = slot == first ? last : slot - 1;
+      ++probes;
     }
-    SlotOrBeforeFirst(k).relation.AssignFromLine(tag);
-    return;
   }
-  // From a slot the ring never leads back to the record before the first:
-  // the slots are gone through as records, the first followed by the last.
-  EntryRecord* const first = &table_.Slot(1);
-  EntryRecord* const last = &table_.Slot(EntryTable::kSlots);
-  EntryRecord* slot = &table_.Slot(k);
-  while (slot->individualNo != r) {
-    if (++probes > 21) [[unlikely]] {
-      WarnNotHeld(r, lineNo);
-      return;
-    }
-    slot = slot == first ? last : slot - 1;
+  if (probes > 21) [[unlikely]] {
+    WarnNotHeld(r, lineNo);
+    return;
   }
   slot->relation.AssignFromLine(tag);
 }
