@@ -16,7 +16,7 @@ user_file="$XDG_CONFIG_HOME/kinweft/settings"
 # The bytes the record leaves on the last 64 of the file, as text.
 record() { tail -c 64 "${1:-$KW_WORK/KINWEFT.EXE}" | head -c 34; }
 restart() {
-  kw_tmux kill-server >/dev/null 2>&1
+  kw_stop
   kw_start 80 25 "$1" tmux-256color
 }
 
